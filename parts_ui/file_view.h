@@ -1,14 +1,106 @@
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
 
+#include <boost/signals2/connection.hpp>
+#include <boost/signals2/signal.hpp>
 #include <wx/panel.h>
 
-// The file-tree pane of the parts folder.
+#include "parts_ui/property_model.h"
+#include "widget/tree_ctrl.h"
+
+class FileViewModel;
+class PartFileOperations;
+class ProgramSettings;
+
+namespace widget {
+class WButton;
+}
+
+// The file tree's control: a tree of the parts folder whose labels can be edited in place.
+// A label edit is checked against the part-name rules and the names beside it before it
+// is taken; selecting another item can be refused by a listener.
+class ViewTree : public widget::WTreeCtrl {
+public:
+    ViewTree(wxWindow* parent, wxWindowID id);
+
+    // After an accepted label edit: the item (its text and stored path already new) and
+    // its text before the edit.
+    boost::signals2::signal<void(widget::WTreeItem*, const std::wstring&)> labelEdited;
+    // Before the selection moves to the item; a false answer keeps the selection where it is.
+    boost::signals2::signal<bool(widget::WTreeItem*)> selectionChanging;
+};
+
+// The file-tree pane: "New Part" and "Export" above the tree of the parts folder.
+// Selecting a part file opens it as the current part, after asking to save unsaved
+// edits of the one that is open.
 class FileView : public wxPanel {
 public:
-    explicit FileView(wxWindow* parent, wxWindowID id = wxID_ANY);
+    // `operations` and `settings` belong to the application and outlive the pane.
+    FileView(wxWindow* parent, wxWindowID id, PartFileOperations& operations,
+             ProgramSettings& settings);
+    ~FileView() override;
+
+    // Shows `model` (the one the part-file operations keep in step with the disk), all
+    // folders expanded.
+    void SetModel(std::shared_ptr<FileViewModel> model);
+    // The selected folder, or the folder of the selected part file; empty without a selection.
+    std::wstring GetSelectedFolder() const;
+    // A folder (not a part file) is selected.
+    bool IsFolderSelected() const;
+    // The stored path of the selected item; empty without a selection.
+    std::wstring GetSelectedPath() const;
+    // The selected item may be renamed, moved and deleted.
+    bool IsRenamableSelected() const;
+    // Selects the node of the item stored with exactly `path`, which opens a part file;
+    // nothing when there is none.
+    void SelectItemByPath(const std::wstring& path);
+    // The node of the first item (depth first, a node before its children) whose stored
+    // path equals `path` exactly; an invalid id when none.
+    wxTreeItemId FindItemByPath(const std::wstring& path) const;
+    // Starts editing the selected item's label.
+    void OnRename();
+
+    // Makes the part file of `item` the current part: loads it, shows its model in the
+    // preview, its properties in the properties pane, its components and help pictures.
+    // Folders and files no loader reads leave everything as it was.
+    void OpenPart(const std::shared_ptr<widget::WTreeItem>& item);
+    // Takes the grid's values into the current part when they pass the checks, rebuilds
+    // its model and repaints the preview. Nothing without a current part.
+    void ApplyPropertyChanges();
+    // Takes the grid's values into the current part and writes its part file; false when
+    // there is no current part or the file was not written (it then stays as it was).
+    bool SavePart();
+
+    // The current part's type name ("pbga", "qfp", "TO-263", ...), empty when none was opened.
+    const std::string& CurrentTypeName() const { return currentTypeName_; }
+    // The value items of the current part's property model by key.
+    const parts_ui::PropertyItemIndex& CurrentItemIndex() const { return currentItemIndex_; }
+
+    ViewTree* Tree() const { return tree_; }
+    widget::WButton* NewPartButton() const { return newPart_; }
+    widget::WButton* ExportButton() const { return export_; }
 
     // The parts folder the tree shows, ending with '/'.
     std::wstring RootFolder;
+
+private:
+    ViewTree* tree_ = nullptr;
+    widget::WButton* newPart_ = nullptr;
+    widget::WButton* export_ = nullptr;
+
+    PartFileOperations& operations_;
+    ProgramSettings& settings_;
+    std::shared_ptr<FileViewModel> model_;
+    // The item whose part was last opened from the tree; weak, so an item of a model that
+    // was replaced never matches a new item at the same address.
+    std::weak_ptr<widget::WTreeItem> lastOpened_;
+
+    // The current part's property state, kept from one open to the next.
+    std::string currentTypeName_;
+    parts_ui::PropertyItemIndex currentItemIndex_;
+    bool connected_ = false;
+    std::vector<boost::signals2::scoped_connection> connections_;
 };
