@@ -12,6 +12,9 @@ namespace {
 template <class Load>
 bool OpenAsCurrentPart(ProgramSettings& settings, Load load, const std::wstring& path) {
     platform::FileIdentity identity = platform::ReadFileIdentity(platform::PathFromWide(path));
+    // The part opens for editing even when a value lies outside its range, so that the
+    // grid can put it right; every export refuses it.
+    const pkg::KeepOutOfRangeValues keep;
     auto model = load(path);
     if (!model) return false;
     settings.CurrentPartFile = identity;
