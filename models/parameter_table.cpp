@@ -602,7 +602,15 @@ RuleViolation CheckParameterValue(const ParameterValue& v) {
         }
         return broken;
     }
-    if (std::isnan(v.value) || v.value < row.least) return RangeViolation(v, true);
+    const bool below = std::isnan(v.value) || v.value < row.least;
+    if (row.unit == U::kChoice && (below || v.value > row.largest)) {
+        // A number that is no choice at all, as the rules of the lists say it.
+        RuleViolation broken;
+        broken.message = r::IDS_RULE_LISTED_CHOICE;
+        broken.name = row.name;
+        return broken;
+    }
+    if (below) return RangeViolation(v, true);
     if (v.value > row.largest) return RangeViolation(v, false);
     return {};
 }
@@ -681,6 +689,10 @@ std::uint32_t UnitTextId(ParameterUnit unit) {
 
 std::string FormatBound(double value) {
     if (std::isnan(value)) return "nan";
+    // Counts and round bounds read better written out.
+    if (std::floor(value) == value && std::fabs(value) < 1e7) {
+        return std::to_string(static_cast<long long>(value));
+    }
     char text[32];
     const auto end = std::to_chars(text, text + sizeof text, value);
     return std::string(text, end.ptr);

@@ -66,7 +66,8 @@ std::vector<ParameterValue> PackageParameterValues(const SemiconductorPackage& p
 
 // The first value outside its row's range, as a violation; empty when all lie within.
 // A value at or below 0 of a row whose least value is above 0 (NaN too) gives the
-// "Specify %1 greater than 0." of the rules; any other gives a range violation.
+// "Specify %1 greater than 0." of the rules, a choice outside its list the rules' message
+// of a listed choice; any other gives a range violation.
 RuleViolation CheckParameterValue(const ParameterValue& value);
 RuleViolation CheckParameterRanges(const SemiconductorPackage& package);
 
@@ -88,7 +89,8 @@ std::optional<RangeFacts> ReadRangeViolation(const RuleViolation& violation);
 
 // The string id of a unit's text (with its leading blank), 0 for a unit shown without one.
 std::uint32_t UnitTextId(ParameterUnit unit);
-// The shortest text that reads back as `value`, "1e+09" style, whatever the locale.
+// The shortest text that reads back as `value` ("0.005", "1000000", "1e+09"), whatever the
+// locale.
 std::string FormatBound(double value);
 
 }  // namespace pkg

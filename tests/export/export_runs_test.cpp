@@ -6,6 +6,7 @@
 
 #include "models/bga/bga.h"
 #include "models/model_check.h"
+#include "models/parameter_table.h"
 #include "models/pdevice/power_device.h"
 #include "models/qfp/qfp.h"
 #include "resources/string_ids.h"
@@ -173,7 +174,7 @@ TEST_F(ExportRuns, APartOrSettingsBreakingARuleWriteNothingAndSayWhy) {
          r::IDS_SPECIFY_GREATER_THAN_ZERO, r::IDS_NAME_BALL_PITCH},
         {"FCBGA", [](pkg::SemiconductorPackage& p) {
              dynamic_cast<pkg::bga::BGA&>(p).mold.thickness = 1e300; },
-         r::IDS_RULE_LENGTH_AT_MOST, r::IDS_CHECK_MOLD_THICKNESS},
+         r::IDS_RANGE_ABOVE, r::IDS_CHECK_MOLD_THICKNESS},
         {"TO-220", [](pkg::SemiconductorPackage& p) {
              dynamic_cast<pkg::pdevice::PowerDevice&>(p).chip.thermal_conductivity = 0; },
          r::IDS_SPECIFY_GREATER_THAN_ZERO, r::IDS_CHECK_CHIP_CONDUCTIVITY},
@@ -183,6 +184,13 @@ TEST_F(ExportRuns, APartOrSettingsBreakingARuleWriteNothingAndSayWhy) {
         pkg::RunFailure expected;
         expected.message = c.message;
         expected.name = c.name;
+        // A value outside its range is named with the value it holds.
+        auto part = default_parts::MakeDefault(c.type);
+        c.change(*part);
+        if (const pkg::RuleViolation range = pkg::CheckParameterRanges(*part)) {
+            EXPECT_EQ(range.message, c.message);
+            expected = range;
+        }
         ExpectEveryRunRefuses(WriteChangedPart(c.type, c.change, "bad"), c.type, expected);
     }
 
@@ -292,8 +300,10 @@ TEST_F(ListFileRuns, ABuiltModelThatFailsItsCheckIsNeverWritten) {
         const pkg::RuleViolation fault = pkg::CheckBuiltModel(model);
         ASSERT_TRUE(fault);
         const pkg::RuleViolation rule = pkg::CheckPackageRules(*part);
+        // The reader refuses a value outside its range before any rule is asked.
+        const pkg::RuleViolation range = pkg::CheckParameterRanges(*part);
         ExpectEveryRunRefuses(WriteChangedPart(c.type, c.change, "unsound"), c.type,
-                              rule ? rule : fault);
+                              range ? range : rule ? rule : fault);
     }
 }
 

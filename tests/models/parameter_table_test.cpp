@@ -177,6 +177,9 @@ TEST(ParameterTable, EachBoundRefusesJustOutsideAndAcceptsTheBoundItself) {
                 EXPECT_EQ(facts->row, &row);
                 EXPECT_EQ(facts->below, value < row.least);
                 EXPECT_EQ(facts->value, value);
+            } else if (row.unit == pkg::ParameterUnit::kChoice) {
+                EXPECT_EQ(broken.message, r::IDS_RULE_LISTED_CHOICE);
+                EXPECT_EQ(broken.name, row.name);
             } else {
                 // A count of 0 is no part: the rules' own "greater than 0".
                 EXPECT_EQ(broken.message, r::IDS_SPECIFY_GREATER_THAN_ZERO);

@@ -294,8 +294,9 @@ TEST_F(RealRun, FailedRowsSayWhyInTheMessageAndTheOutputPane) {
             EXPECT_EQ(run.Message(r), reasons[r]) << r;
         }
     }
-    settings.StandardLength.x = 1e-9;
-    settings.Threshold.x = 1e-9;
+    // The finest mesh the settings allow, on every axis, is still too fine for the solver.
+    settings.StandardLength = {0.001, 0.001, 0.001};
+    settings.Threshold = {0.001, 0.001, 0.001};
     {
         ProgressRun run({{L"fine", Part("QFP"), L"Two-resistor model", L"fine"}},
                         std::make_shared<parts_ui::SettingsExportServices>(settings), Out(true));
