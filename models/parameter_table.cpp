@@ -693,8 +693,12 @@ std::string FormatBound(double value) {
     if (std::floor(value) == value && std::fabs(value) < 1e7) {
         return std::to_string(static_cast<long long>(value));
     }
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, value);
+    // Fixed notation where it stays short ("0.0005"), the exponent beyond.
+    const double size = std::fabs(value);
+    const bool fixed = size >= 1e-5 && size < 1e7;
+    char text[64];
+    const auto end = fixed ? std::to_chars(text, text + sizeof text, value, std::chars_format::fixed)
+                           : std::to_chars(text, text + sizeof text, value);
     return std::string(text, end.ptr);
 }
 

@@ -87,7 +87,8 @@ struct RangeFacts {
 };
 std::optional<RangeFacts> ReadRangeViolation(const RuleViolation& violation);
 
-// The string id of a unit's text (with its leading blank), 0 for a unit shown without one.
+// The string id of a unit's text as a message puts it after a number (with its blanks), 0 for
+// a unit shown without one.
 std::uint32_t UnitTextId(ParameterUnit unit);
 // The shortest text that reads back as `value` ("0.005", "1000000", "1e+09"), whatever the
 // locale.

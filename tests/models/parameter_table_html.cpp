@@ -29,13 +29,14 @@ std::string Escape(const std::string& text) {
 
 std::string Text(std::uint32_t id) { return platform::WideToUtf8(resources::LoadText(id)); }
 
-// The unit as the messages write it, without the blank before it and, in Japanese, the
-// brackets around it.
+// The unit as the messages write it, without the blanks around it and, in Japanese, the
+// brackets.
 std::string Unit(ParameterUnit unit) {
     const std::uint32_t id = pkg::UnitTextId(unit);
     if (id == 0) return std::string();
     std::string text = Text(id);
     while (!text.empty() && text.front() == ' ') text.erase(0, 1);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
     if (text.size() >= 2 && text.front() == '(' && text.back() == ')') {
         text = text.substr(1, text.size() - 2);
     }
