@@ -27,78 +27,92 @@ constexpr double kLeastConductivity = 0.005, kLargestConductivity = 3000.0;
 constexpr double kLeastDensity = 0.1, kLargestDensity = 23000.0;
 constexpr double kLeastSpecificHeat = 100.0, kLargestSpecificHeat = 5000.0;
 
-ParameterRange Conductivity(F family, const char* key, std::uint32_t name) {
+ParameterRange Conductivity(F family, const std::string& key, std::uint32_t name) {
     return {family, key, U::kConductivity, kLeastConductivity, kLargestConductivity,
             r::IDS_WHY_LEAST_CONDUCTIVE, r::IDS_WHY_MOST_CONDUCTIVE, name};
 }
-ParameterRange Density(F family, const char* key, std::uint32_t name) {
+ParameterRange Density(F family, const std::string& key, std::uint32_t name) {
     return {family, key, U::kDensity, kLeastDensity, kLargestDensity, r::IDS_WHY_LIGHTEST_SOLID,
             r::IDS_WHY_DENSEST_SOLID, name};
 }
-ParameterRange SpecificHeat(F family, const char* key, std::uint32_t name) {
+ParameterRange SpecificHeat(F family, const std::string& key, std::uint32_t name) {
     return {family, key, U::kSpecificHeat, kLeastSpecificHeat, kLargestSpecificHeat,
             r::IDS_WHY_LOWEST_SPECIFIC_HEAT, r::IDS_WHY_HIGHEST_SPECIFIC_HEAT, name};
 }
-ParameterRange Length(F family, const char* key, double least, double largest,
+ParameterRange Length(F family, const std::string& key, double least, double largest,
                       std::uint32_t least_why, std::uint32_t largest_why, std::uint32_t name) {
     return {family, key, U::kMillimetre, least, largest, least_why, largest_why, name};
 }
-ParameterRange Count(F family, const char* key, double largest, std::uint32_t largest_why,
+ParameterRange Count(F family, const std::string& key, double largest, std::uint32_t largest_why,
                      std::uint32_t name) {
     return {family, key, U::kCount, 1, largest, r::IDS_WHY_AT_LEAST_ONE, largest_why, name};
 }
-ParameterRange Switch(F family, const char* key) {
+ParameterRange Switch(F family, const std::string& key) {
     return {family, key, U::kSwitch, 0, 1, r::IDS_WHY_SWITCH, r::IDS_WHY_SWITCH, 0};
 }
 
-// Mold, chip and die attach, which every family holds under the same keys.
+// The ".x" and ".y" lengths below `group`, with one range.
+void AddXY(std::vector<ParameterRange>& t, F f, const std::string& group, double least,
+           double largest, std::uint32_t least_why, std::uint32_t largest_why,
+           std::uint32_t name_x, std::uint32_t name_y) {
+    t.push_back(Length(f, group + ".x", least, largest, least_why, largest_why, name_x));
+    t.push_back(Length(f, group + ".y", least, largest, least_why, largest_why, name_y));
+}
+
+// One material's conductivity, density and specific heat, by their keys and names.
+struct MaterialRows {
+    const char* conductivity;
+    std::uint32_t conductivity_name;
+    const char* density;
+    std::uint32_t density_name;
+    const char* specific_heat;
+    std::uint32_t specific_heat_name;
+};
+void AddMaterial(std::vector<ParameterRange>& t, F f, const MaterialRows& m) {
+    t.push_back(Conductivity(f, m.conductivity, m.conductivity_name));
+    t.push_back(Density(f, m.density, m.density_name));
+    t.push_back(SpecificHeat(f, m.specific_heat, m.specific_heat_name));
+}
+
+// Mold, chip and die attach, which every family holds under the same keys (a power device
+// has no mold group and calls its die attach "bond").
 void AddCommon(std::vector<ParameterRange>& t, F f, double least_mold, double largest_mold,
-               double largest_heat, std::uint32_t heat_why, const char* bond) {
-    const std::string b = bond;
-    static const std::map<std::string, std::array<const char*, 4>> kBondKeys = {
-        {"bonded_part", {"bonded_part.thickness", "bonded_part.thermal_conductivity",
-                         "bonded_part.density", "bonded_part.specific_heat"}},
-        {"bond", {"bond.thickness", "bond.thermal_conductivity", "bond.density",
-                  "bond.specific_heat"}}};
+               double largest_heat, std::uint32_t heat_why, const std::string& bond) {
     if (f != F::kPowerDevice) {
-        t.push_back(Length(f, "mold.size.x", 0.5, largest_mold, r::IDS_WHY_SMALLEST_BODY,
-                           r::IDS_WHY_LARGEST_BODY, r::IDS_CHECK_MOLD_SIZE_X));
-        t.push_back(Length(f, "mold.size.y", 0.5, largest_mold, r::IDS_WHY_SMALLEST_BODY,
-                           r::IDS_WHY_LARGEST_BODY, r::IDS_CHECK_MOLD_SIZE_Y));
+        AddXY(t, f, "mold.size", 0.5, largest_mold, r::IDS_WHY_SMALLEST_BODY,
+              r::IDS_WHY_LARGEST_BODY, r::IDS_CHECK_MOLD_SIZE_X, r::IDS_CHECK_MOLD_SIZE_Y);
         t.push_back(Length(f, "mold.thickness", least_mold, 6.0, r::IDS_WHY_THINNEST_BODY,
                            r::IDS_WHY_THICKEST_BODY, r::IDS_CHECK_MOLD_THICKNESS));
-        t.push_back(Conductivity(f, "mold.thermal_conductivity", r::IDS_CHECK_MOLD_CONDUCTIVITY));
-        t.push_back(Density(f, "mold.density", r::IDS_NAME_DENSITY_MOLD));
-        t.push_back(SpecificHeat(f, "mold.specific_heat", r::IDS_NAME_SPECIFIC_HEAT_MOLD));
+        AddMaterial(t, f, {"mold.thermal_conductivity", r::IDS_CHECK_MOLD_CONDUCTIVITY,
+                           "mold.density", r::IDS_NAME_DENSITY_MOLD, "mold.specific_heat",
+                           r::IDS_NAME_SPECIFIC_HEAT_MOLD});
     }
-    t.push_back(Length(f, "chip.size.x", 0.1, 50.0, r::IDS_WHY_SMALLEST_DIE, r::IDS_WHY_LARGEST_DIE,
-                       r::IDS_CHECK_CHIP_SIZE_X));
-    t.push_back(Length(f, "chip.size.y", 0.1, 50.0, r::IDS_WHY_SMALLEST_DIE, r::IDS_WHY_LARGEST_DIE,
-                       r::IDS_CHECK_CHIP_SIZE_Y));
+    AddXY(t, f, "chip.size", 0.1, 50.0, r::IDS_WHY_SMALLEST_DIE, r::IDS_WHY_LARGEST_DIE,
+          r::IDS_CHECK_CHIP_SIZE_X, r::IDS_CHECK_CHIP_SIZE_Y);
     // Dies are thinned to 10 um for stacking; the thickest wafers are under 2 mm.
     t.push_back(Length(f, "chip.thickness", 0.01, 2.0, r::IDS_WHY_THINNEST_DIE,
                        r::IDS_WHY_THICKEST_DIE, r::IDS_CHECK_CHIP_THICKNESS));
-    t.push_back(Conductivity(f, "chip.thermal_conductivity", r::IDS_CHECK_CHIP_CONDUCTIVITY));
-    t.push_back(Density(f, "chip.density", r::IDS_NAME_DENSITY_CHIP));
-    t.push_back(SpecificHeat(f, "chip.specific_heat", r::IDS_NAME_SPECIFIC_HEAT_CHIP));
+    AddMaterial(t, f, {"chip.thermal_conductivity", r::IDS_CHECK_CHIP_CONDUCTIVITY,
+                       "chip.density", r::IDS_NAME_DENSITY_CHIP, "chip.specific_heat",
+                       r::IDS_NAME_SPECIFIC_HEAT_CHIP});
     t.push_back({f, "chip.rate_of_heating", U::kWatt, 0.0, largest_heat, r::IDS_WHY_AT_REST,
                  heat_why, r::IDS_NAME_RATE_OF_HEATING});
-    const auto& keys = kBondKeys.at(b);
     // Eutectic attach is a few micrometres thick, solder preforms a few tenths of a mm.
-    t.push_back(Length(f, keys[0], 0.001, 0.5, r::IDS_WHY_THINNEST_ATTACH,
+    t.push_back(Length(f, bond + ".thickness", 0.001, 0.5, r::IDS_WHY_THINNEST_ATTACH,
                        r::IDS_WHY_THICKEST_ATTACH, r::IDS_CHECK_DIE_BONDING_THICKNESS));
-    t.push_back(Conductivity(f, keys[1], r::IDS_CHECK_DIE_BONDING_CONDUCTIVITY));
-    t.push_back(Density(f, keys[2], r::IDS_NAME_DENSITY_DIE_BONDING));
-    t.push_back(SpecificHeat(f, keys[3], r::IDS_NAME_SPECIFIC_HEAT_DIE_BONDING));
+    t.push_back(Conductivity(f, bond + ".thermal_conductivity",
+                             r::IDS_CHECK_DIE_BONDING_CONDUCTIVITY));
+    t.push_back(Density(f, bond + ".density", r::IDS_NAME_DENSITY_DIE_BONDING));
+    t.push_back(SpecificHeat(f, bond + ".specific_heat", r::IDS_NAME_SPECIFIC_HEAT_DIE_BONDING));
 }
 
 // Bond wires run from 15 um gold to 500 um aluminium.
 void AddWire(std::vector<ParameterRange>& t, F f) {
     t.push_back(Length(f, "wire.diameter", 0.01, 0.6, r::IDS_WHY_THINNEST_WIRE,
                        r::IDS_WHY_THICKEST_WIRE, r::IDS_CHECK_WIRE_DIAMETER));
-    t.push_back(Conductivity(f, "wire.thermal_conductivity", r::IDS_CHECK_WIRE_CONDUCTIVITY));
-    t.push_back(Density(f, "wire.density", r::IDS_NAME_DENSITY_WIRE));
-    t.push_back(SpecificHeat(f, "wire.specific_heat", r::IDS_NAME_SPECIFIC_HEAT_WIRE));
+    AddMaterial(t, f, {"wire.thermal_conductivity", r::IDS_CHECK_WIRE_CONDUCTIVITY,
+                       "wire.density", r::IDS_NAME_DENSITY_WIRE, "wire.specific_heat",
+                       r::IDS_NAME_SPECIFIC_HEAT_WIRE});
 }
 
 void AddBGA(std::vector<ParameterRange>& t) {
@@ -109,13 +123,12 @@ void AddBGA(std::vector<ParameterRange>& t) {
                        r::IDS_WHY_LARGEST_BUMP, r::IDS_NAME_BUMP_DIAMETER));
     t.push_back(Length(f, "bump.thickness", 0.005, 0.3, r::IDS_WHY_SMALLEST_BUMP,
                        r::IDS_WHY_LARGEST_BUMP, r::IDS_NAME_BUMP_THICKNESS));
-    t.push_back(Conductivity(f, "bump.bump_thermal_conductivity", r::IDS_NAME_BUMP_CONDUCTIVITY));
-    t.push_back(
-        Conductivity(f, "bump.ufil_thermal_conductivity", r::IDS_NAME_UNDERFILL_CONDUCTIVITY));
-    t.push_back(Density(f, "bump.bump_density", r::IDS_NAME_DENSITY_BUMP));
-    t.push_back(Density(f, "bump.ufil_density", r::IDS_NAME_DENSITY_UNDERFILL));
-    t.push_back(SpecificHeat(f, "bump.bump_specific_heat", r::IDS_NAME_SPECIFIC_HEAT_BUMP));
-    t.push_back(SpecificHeat(f, "bump.ufil_specific_heat", r::IDS_NAME_SPECIFIC_HEAT_UNDERFILL));
+    AddMaterial(t, f, {"bump.bump_thermal_conductivity", r::IDS_NAME_BUMP_CONDUCTIVITY,
+                       "bump.bump_density", r::IDS_NAME_DENSITY_BUMP, "bump.bump_specific_heat",
+                       r::IDS_NAME_SPECIFIC_HEAT_BUMP});
+    AddMaterial(t, f, {"bump.ufil_thermal_conductivity", r::IDS_NAME_UNDERFILL_CONDUCTIVITY,
+                       "bump.ufil_density", r::IDS_NAME_DENSITY_UNDERFILL,
+                       "bump.ufil_specific_heat", r::IDS_NAME_SPECIFIC_HEAT_UNDERFILL});
     AddWire(t, f);
     t.push_back(Count(f, "wire.number.x", 1000, r::IDS_WHY_MOST_WIRES, r::IDS_CHECK_WIRES_LEFT_RIGHT));
     t.push_back(Count(f, "wire.number.y", 1000, r::IDS_WHY_MOST_WIRES, r::IDS_CHECK_WIRES_TOP_BOTTOM));
@@ -125,27 +138,20 @@ void AddBGA(std::vector<ParameterRange>& t) {
         derived.derived = true;
         t.push_back(derived);
     }
-    t.push_back(Length(f, "board.size.x", 0.5, 120.0, r::IDS_WHY_SMALLEST_BODY,
-                       r::IDS_WHY_LARGEST_BODY, r::IDS_NAME_BOARD_SIZE_X));
-    t.push_back(Length(f, "board.size.y", 0.5, 120.0, r::IDS_WHY_SMALLEST_BODY,
-                       r::IDS_WHY_LARGEST_BODY, r::IDS_NAME_BOARD_SIZE_Y));
-    t.push_back({f, "board.number_of_layer", U::kCount, 1, bga::BGA::kMaxLayers, r::IDS_WHY_AT_LEAST_ONE,
-                 r::IDS_WHY_MOST_LAYERS, r::IDS_NAME_WIRING_LAYERS});
-    t.push_back(Length(f, "board.wiring_area_size.x", 0.01, 60.0, r::IDS_WHY_SMALLEST_AREA,
-                       r::IDS_WHY_LARGEST_AREA, r::IDS_NAME_WIRING_AREA_X));
-    t.push_back(Length(f, "board.wiring_area_size.y", 0.01, 60.0, r::IDS_WHY_SMALLEST_AREA,
-                       r::IDS_WHY_LARGEST_AREA, r::IDS_NAME_WIRING_AREA_Y));
-    t.push_back(Length(f, "board.land_size.x", 0.1, 120.0, r::IDS_WHY_SMALLEST_AREA,
-                       r::IDS_WHY_LARGEST_AREA, r::IDS_NAME_LAND_SIZE_X));
-    t.push_back(Length(f, "board.land_size.y", 0.1, 120.0, r::IDS_WHY_SMALLEST_AREA,
-                       r::IDS_WHY_LARGEST_AREA, r::IDS_NAME_LAND_SIZE_Y));
-    t.push_back(Conductivity(f, "board.thermal_conductivity(board)", r::IDS_NAME_BOARD_CONDUCTIVITY));
-    t.push_back(
-        Conductivity(f, "board.thermal_conductivity(wiring)", r::IDS_NAME_WIRING_CONDUCTIVITY));
-    t.push_back(Density(f, "board.density(board)", r::IDS_NAME_DENSITY_BOARD));
-    t.push_back(Density(f, "board.density(wiring)", r::IDS_NAME_DENSITY_WIRING));
-    t.push_back(SpecificHeat(f, "board.specific_heat(board)", r::IDS_NAME_SPECIFIC_HEAT_BOARD));
-    t.push_back(SpecificHeat(f, "board.specific_heat(wiring)", r::IDS_NAME_SPECIFIC_HEAT_WIRING));
+    AddXY(t, f, "board.size", 0.5, 120.0, r::IDS_WHY_SMALLEST_BODY, r::IDS_WHY_LARGEST_BODY,
+          r::IDS_NAME_BOARD_SIZE_X, r::IDS_NAME_BOARD_SIZE_Y);
+    t.push_back({f, "board.number_of_layer", U::kCount, 1, bga::BGA::kMaxLayers,
+                 r::IDS_WHY_AT_LEAST_ONE, r::IDS_WHY_MOST_LAYERS, r::IDS_NAME_WIRING_LAYERS});
+    AddXY(t, f, "board.wiring_area_size", 0.01, 60.0, r::IDS_WHY_SMALLEST_AREA,
+          r::IDS_WHY_LARGEST_AREA, r::IDS_NAME_WIRING_AREA_X, r::IDS_NAME_WIRING_AREA_Y);
+    AddXY(t, f, "board.land_size", 0.1, 120.0, r::IDS_WHY_SMALLEST_AREA, r::IDS_WHY_LARGEST_AREA,
+          r::IDS_NAME_LAND_SIZE_X, r::IDS_NAME_LAND_SIZE_Y);
+    AddMaterial(t, f, {"board.thermal_conductivity(board)", r::IDS_NAME_BOARD_CONDUCTIVITY,
+                       "board.density(board)", r::IDS_NAME_DENSITY_BOARD,
+                       "board.specific_heat(board)", r::IDS_NAME_SPECIFIC_HEAT_BOARD});
+    AddMaterial(t, f, {"board.thermal_conductivity(wiring)", r::IDS_NAME_WIRING_CONDUCTIVITY,
+                       "board.density(wiring)", r::IDS_NAME_DENSITY_WIRING,
+                       "board.specific_heat(wiring)", r::IDS_NAME_SPECIFIC_HEAT_WIRING});
     // Coreless substrates plate a few micrometres of copper; build-up dielectrics start
     // at about 10 um, cores end under 2 mm.
     t.push_back(Length(f, "board.thick_of_wiringlayer.layer_<i>", 0.002, 0.2,
@@ -166,9 +172,8 @@ void AddBGA(std::vector<ParameterRange>& t) {
                        r::IDS_WHY_LARGEST_VIA, r::IDS_NAME_VIA_COATING));
     t.push_back(Length(f, "via.pitch", 0.05, 20.0, r::IDS_WHY_FINEST_PITCH,
                        r::IDS_WHY_COARSEST_PITCH, r::IDS_NAME_VIA_PITCH));
-    t.push_back(Conductivity(f, "via.thermal_conductivity", r::IDS_NAME_VIA_CONDUCTIVITY));
-    t.push_back(Density(f, "via.density", r::IDS_NAME_DENSITY_VIA));
-    t.push_back(SpecificHeat(f, "via.specific_heat", r::IDS_NAME_SPECIFIC_HEAT_VIA));
+    AddMaterial(t, f, {"via.thermal_conductivity", r::IDS_NAME_VIA_CONDUCTIVITY, "via.density",
+                       r::IDS_NAME_DENSITY_VIA, "via.specific_heat", r::IDS_NAME_SPECIFIC_HEAT_VIA});
     // 0 full matrix, 1 outer area, 2 outer and centre areas.
     t.push_back({f, "solder_ball.layout", U::kChoice, 0, 2, r::IDS_WHY_FIRST_CHOICE,
                  r::IDS_WHY_LAST_CHOICE, r::IDS_PROP_BALL_LAYOUT});
@@ -189,9 +194,9 @@ void AddBGA(std::vector<ParameterRange>& t) {
                        r::IDS_WHY_COARSEST_PITCH, r::IDS_NAME_BALL_PITCH));
     t.push_back(Length(f, "solder_ball.height", 0.03, 1.2, r::IDS_WHY_SMALLEST_BALL,
                        r::IDS_WHY_LARGEST_BALL, r::IDS_NAME_BALL_HEIGHT));
-    t.push_back(Conductivity(f, "solder_ball.thermal_conductivity", r::IDS_NAME_BALL_CONDUCTIVITY));
-    t.push_back(Density(f, "solder_ball.density", r::IDS_NAME_DENSITY_BALL));
-    t.push_back(SpecificHeat(f, "solder_ball.specific_heat", r::IDS_NAME_SPECIFIC_HEAT_BALL));
+    AddMaterial(t, f, {"solder_ball.thermal_conductivity", r::IDS_NAME_BALL_CONDUCTIVITY,
+                       "solder_ball.density", r::IDS_NAME_DENSITY_BALL,
+                       "solder_ball.specific_heat", r::IDS_NAME_SPECIFIC_HEAT_BALL});
     for (const char* key : {"composition.bonded_part", "composition.wire", "composition.via"}) {
         t.push_back(Switch(f, key));
     }
@@ -206,9 +211,9 @@ void AddQFP(std::vector<ParameterRange>& t) {
                        r::IDS_WHY_COARSEST_PITCH, r::IDS_CHECK_LEAD_PITCH));
     t.push_back(Length(f, "lead.thickness", 0.05, 1.0, r::IDS_WHY_THINNEST_FRAME,
                        r::IDS_WHY_THICKEST_FRAME, r::IDS_CHECK_LEAD_THICKNESS));
-    t.push_back(Conductivity(f, "lead.thermal_conductivity", r::IDS_CHECK_LEAD_CONDUCTIVITY));
-    t.push_back(Density(f, "lead.density", r::IDS_NAME_DENSITY_LEAD));
-    t.push_back(SpecificHeat(f, "lead.specific_heat", r::IDS_NAME_SPECIFIC_HEAT_LEAD));
+    AddMaterial(t, f, {"lead.thermal_conductivity", r::IDS_CHECK_LEAD_CONDUCTIVITY,
+                       "lead.density", r::IDS_NAME_DENSITY_LEAD, "lead.specific_heat",
+                       r::IDS_NAME_SPECIFIC_HEAT_LEAD});
     t.push_back(Count(f, "lead.number_of_xmin_xmax_lead", qfp::QFP::kMaxLeadsPerSide,
                       r::IDS_WHY_MOST_LEADS, r::IDS_CHECK_LEAD_COUNT_X));
     t.push_back(Count(f, "lead.number_of_ymin_ymax_lead", qfp::QFP::kMaxLeadsPerSide,
@@ -223,10 +228,8 @@ void AddQFP(std::vector<ParameterRange>& t) {
     t.push_back(Length(f, "outer_lead.height_from_bottom_of_mold", 0.01, 5.0,
                        r::IDS_WHY_SMALLEST_OFFSET, r::IDS_WHY_LARGEST_OFFSET,
                        r::IDS_CHECK_HEIGHT_FROM_MOLD_BOTTOM));
-    t.push_back(Length(f, "die_pad.size.x", 0.1, 60.0, r::IDS_WHY_SMALLEST_PAD,
-                       r::IDS_WHY_LARGEST_PAD, r::IDS_CHECK_DIE_PAD_SIZE_X));
-    t.push_back(Length(f, "die_pad.size.y", 0.1, 60.0, r::IDS_WHY_SMALLEST_PAD,
-                       r::IDS_WHY_LARGEST_PAD, r::IDS_CHECK_DIE_PAD_SIZE_Y));
+    AddXY(t, f, "die_pad.size", 0.1, 60.0, r::IDS_WHY_SMALLEST_PAD, r::IDS_WHY_LARGEST_PAD,
+          r::IDS_CHECK_DIE_PAD_SIZE_X, r::IDS_CHECK_DIE_PAD_SIZE_Y);
     t.push_back(Length(f, "die_pad.thickness", 0.05, 1.0, r::IDS_WHY_THINNEST_FRAME,
                        r::IDS_WHY_THICKEST_FRAME, r::IDS_NAME_DIE_PAD_THICKNESS));
     t.push_back(Length(f, "die_pad.depress", 0.001, 5.0, r::IDS_WHY_SMALLEST_OFFSET,
@@ -290,10 +293,10 @@ void AddPowerDevice(std::vector<ParameterRange>& t) {
                        r::IDS_WHY_LARGEST_OFFSET, r::IDS_CHECK_OFFSET));
     t.push_back(Length(f, "inner_shape_param.inner_lead", 0.01, 40.0, r::IDS_WHY_SHORTEST_LEAD,
                        r::IDS_WHY_LONGEST_LEAD, r::IDS_CHECK_INNER_LEAD));
-    t.push_back(Length(f, "inner_shape_param.diepad_x", 0.1, 60.0, r::IDS_WHY_SMALLEST_PAD,
-                       r::IDS_WHY_LARGEST_PAD, r::IDS_CHECK_DIE_PAD_SIZE_X));
-    t.push_back(Length(f, "inner_shape_param.diepad_y", 0.1, 60.0, r::IDS_WHY_SMALLEST_PAD,
-                       r::IDS_WHY_LARGEST_PAD, r::IDS_CHECK_DIE_PAD_SIZE_Y));
+    for (const auto& [key, name] : {std::pair{"inner_shape_param.diepad_x", r::IDS_CHECK_DIE_PAD_SIZE_X},
+                                    std::pair{"inner_shape_param.diepad_y", r::IDS_CHECK_DIE_PAD_SIZE_Y}}) {
+        t.push_back(Length(f, key, 0.1, 60.0, r::IDS_WHY_SMALLEST_PAD, r::IDS_WHY_LARGEST_PAD, name));
+    }
     for (const OutlineBound& b : kOutlineBounds) {
         t.push_back(Length(f, b.key, b.least, b.largest, b.least_why, b.largest_why, 0));
     }
@@ -301,19 +304,18 @@ void AddPowerDevice(std::vector<ParameterRange>& t) {
     t.push_back(Switch(f, "composition.bonded_part"));
     t.push_back({f, "composition.lead_type", U::kChoice, 0, LargestLeadType(),
                  r::IDS_WHY_FIRST_CHOICE, r::IDS_WHY_LAST_CHOICE, r::IDS_PROP_VARIATION});
-    t.push_back(Conductivity(f, "property.mold_thermal_conductivity", r::IDS_CHECK_MOLD_CONDUCTIVITY));
-    t.push_back(Conductivity(f, "property.lead_thermal_conductivity", r::IDS_CHECK_LEAD_CONDUCTIVITY));
-    t.push_back(Conductivity(f, "property.plate_thermal_conductivity", r::IDS_NAME_PLATE_CONDUCTIVITY));
-    t.push_back(
-        Conductivity(f, "property.diepad_thermal_conductivity", r::IDS_NAME_DIE_PAD_CONDUCTIVITY));
-    t.push_back(Density(f, "property.mold_density", r::IDS_NAME_DENSITY_MOLD));
-    t.push_back(Density(f, "property.lead_density", r::IDS_NAME_DENSITY_LEAD));
-    t.push_back(Density(f, "property.plate_density", r::IDS_NAME_DENSITY_PLATE));
-    t.push_back(Density(f, "property.diepad_density", r::IDS_NAME_DENSITY_DIE_PAD));
-    t.push_back(SpecificHeat(f, "property.mold_specific_heat", r::IDS_NAME_SPECIFIC_HEAT_MOLD));
-    t.push_back(SpecificHeat(f, "property.lead_specific_heat", r::IDS_NAME_SPECIFIC_HEAT_LEAD));
-    t.push_back(SpecificHeat(f, "property.plate_specific_heat", r::IDS_NAME_SPECIFIC_HEAT_PLATE));
-    t.push_back(SpecificHeat(f, "property.diepad_specific_heat", r::IDS_NAME_SPECIFIC_HEAT_DIE_PAD));
+    AddMaterial(t, f, {"property.mold_thermal_conductivity", r::IDS_CHECK_MOLD_CONDUCTIVITY,
+                       "property.mold_density", r::IDS_NAME_DENSITY_MOLD,
+                       "property.mold_specific_heat", r::IDS_NAME_SPECIFIC_HEAT_MOLD});
+    AddMaterial(t, f, {"property.lead_thermal_conductivity", r::IDS_CHECK_LEAD_CONDUCTIVITY,
+                       "property.lead_density", r::IDS_NAME_DENSITY_LEAD,
+                       "property.lead_specific_heat", r::IDS_NAME_SPECIFIC_HEAT_LEAD});
+    AddMaterial(t, f, {"property.plate_thermal_conductivity", r::IDS_NAME_PLATE_CONDUCTIVITY,
+                       "property.plate_density", r::IDS_NAME_DENSITY_PLATE,
+                       "property.plate_specific_heat", r::IDS_NAME_SPECIFIC_HEAT_PLATE});
+    AddMaterial(t, f, {"property.diepad_thermal_conductivity", r::IDS_NAME_DIE_PAD_CONDUCTIVITY,
+                       "property.diepad_density", r::IDS_NAME_DENSITY_DIE_PAD,
+                       "property.diepad_specific_heat", r::IDS_NAME_SPECIFIC_HEAT_DIE_PAD});
 }
 
 // The mesh factors are multiples of the smallest part size: finer than a thousandth of it
@@ -338,7 +340,7 @@ void AddSettings(std::vector<ParameterRange>& t) {
 }
 
 // The row's key with "<i>" standing for `layer` + 1.
-std::string LayerKey(const char* key, int layer) {
+std::string LayerKey(const std::string& key, int layer) {
     std::string k = key;
     const std::size_t at = k.find("<i>");
     if (at != std::string::npos) k.replace(at, 3, std::to_string(layer + 1));
@@ -350,40 +352,42 @@ class ValueList {
 public:
     explicit ValueList(F family) : family_(family) {}
 
-    void Add(const char* key, double value, bool used, int layer = -1) {
+    void Add(const std::string& key, double value, bool used, int layer = -1) {
         const ParameterRange* row = FindParameterRange(family_, key);
         if (row == nullptr) return;  // every key has a row; the table test holds it
         values_.push_back({row, LayerKey(key, layer), layer, value, used});
     }
+    // `group`.x and `group`.y.
+    void XYValues(const std::string& group, const XY& xy, bool used) {
+        Add(group + ".x", xy.x, used);
+        Add(group + ".y", xy.y, used);
+    }
+    // A material's values under `group` with the usual element names.
+    void Material(const std::string& group, double conductivity, double density,
+                  double specific_heat, bool used) {
+        Add(group + ".thermal_conductivity", conductivity, used);
+        Add(group + ".density", density, used);
+        Add(group + ".specific_heat", specific_heat, used);
+    }
     void Mold(const Mold& m, bool used = true) {
-        Add("mold.size.x", m.size.x, used);
-        Add("mold.size.y", m.size.y, used);
+        XYValues("mold.size", m.size, used);
         Add("mold.thickness", m.thickness, used);
-        Add("mold.thermal_conductivity", m.thermal_conductivity, used);
-        Add("mold.density", m.density, used);
-        Add("mold.specific_heat", m.specific_heat, used);
+        Material("mold", m.thermal_conductivity, m.density, m.specific_heat, used);
     }
     void ChipValues(const Chip& c) {
-        Add("chip.size.x", c.size.x, true);
-        Add("chip.size.y", c.size.y, true);
+        XYValues("chip.size", c.size, true);
         Add("chip.thickness", c.thickness, true);
-        Add("chip.thermal_conductivity", c.thermal_conductivity, true);
-        Add("chip.density", c.density, true);
-        Add("chip.specific_heat", c.specific_heat, true);
+        Material("chip", c.thermal_conductivity, c.density, c.specific_heat, true);
         Add("chip.rate_of_heating", c.rate_of_heating, true);
     }
     void Bond(const std::string& group, const BondedPart& b, bool used) {
-        Add((group + ".thickness").c_str(), b.thickness, used);
-        Add((group + ".thermal_conductivity").c_str(), b.thermal_conductivity, used);
-        Add((group + ".density").c_str(), b.density, used);
-        Add((group + ".specific_heat").c_str(), b.specific_heat, used);
+        Add(group + ".thickness", b.thickness, used);
+        Material(group, b.thermal_conductivity, b.density, b.specific_heat, used);
     }
     template <class Wire>
     void WireValues(const Wire& w, bool used) {
         Add("wire.diameter", w.diameter, used);
-        Add("wire.thermal_conductivity", w.thermal_conductivity, used);
-        Add("wire.density", w.density, used);
-        Add("wire.specific_heat", w.specific_heat, used);
+        Material("wire", w.thermal_conductivity, w.density, w.specific_heat, used);
     }
     std::vector<ParameterValue> Take() { return std::move(values_); }
 
@@ -403,6 +407,7 @@ std::vector<ParameterValue> BGAValues(const bga::BGA& b) {
     v.Add("bump.number", bump.number, fcbga);
     v.Add("bump.diameter", bump.diameter, fcbga);
     v.Add("bump.thickness", bump.thickness, fcbga);
+    // Bump and underfill name their values with a prefix of their own.
     v.Add("bump.bump_thermal_conductivity", bump.bump_thermal_conductivity, fcbga);
     v.Add("bump.ufil_thermal_conductivity", bump.ufil_thermal_conductivity, fcbga);
     v.Add("bump.bump_density", bump.bump_density, fcbga);
@@ -412,16 +417,12 @@ std::vector<ParameterValue> BGAValues(const bga::BGA& b) {
     v.WireValues(b.wire, wire);
     v.Add("wire.number.x", b.wire.number.x, wire);
     v.Add("wire.number.y", b.wire.number.y, wire);
-    v.Add("wire.length.x", b.wire.length.x, false);
-    v.Add("wire.length.y", b.wire.length.y, false);
+    v.XYValues("wire.length", b.wire.length, false);
     const auto& board = b.board;
-    v.Add("board.size.x", board.size.x, true);
-    v.Add("board.size.y", board.size.y, true);
+    v.XYValues("board.size", board.size, true);
     v.Add("board.number_of_layer", board.number_of_layer, true);
-    v.Add("board.wiring_area_size.x", board.wiring_area_size.x, !fcbga);
-    v.Add("board.wiring_area_size.y", board.wiring_area_size.y, !fcbga);
-    v.Add("board.land_size.x", board.land_size.x, !fcbga);
-    v.Add("board.land_size.y", board.land_size.y, !fcbga);
+    v.XYValues("board.wiring_area_size", board.wiring_area_size, !fcbga);
+    v.XYValues("board.land_size", board.land_size, !fcbga);
     v.Add("board.thermal_conductivity(board)", board.thermal_conductivity_board, true);
     v.Add("board.thermal_conductivity(wiring)", board.thermal_conductivity_wiring, true);
     v.Add("board.density(board)", board.density_board, true);
@@ -445,9 +446,7 @@ std::vector<ParameterValue> BGAValues(const bga::BGA& b) {
     v.Add("via.outer_diameter", b.via.outer_diameter, via);
     v.Add("via.thick_of_coat", b.via.thick_of_coat, via);
     v.Add("via.pitch", b.via.pitch, via);
-    v.Add("via.thermal_conductivity", b.via.thermal_conductivity, via);
-    v.Add("via.density", b.via.density, via);
-    v.Add("via.specific_heat", b.via.specific_heat, via);
+    v.Material("via", b.via.thermal_conductivity, b.via.density, b.via.specific_heat, via);
     const auto& ball = b.solder_ball;
     v.Add("solder_ball.layout", ball.layout, true);
     v.Add("solder_ball.number(ALL).x", ball.number_all.x, true);
@@ -459,9 +458,7 @@ std::vector<ParameterValue> BGAValues(const bga::BGA& b) {
     v.Add("solder_ball.diameter", ball.diameter, true);
     v.Add("solder_ball.pitch", ball.pitch, true);
     v.Add("solder_ball.height", ball.height, true);
-    v.Add("solder_ball.thermal_conductivity", ball.thermal_conductivity, true);
-    v.Add("solder_ball.density", ball.density, true);
-    v.Add("solder_ball.specific_heat", ball.specific_heat, true);
+    v.Material("solder_ball", ball.thermal_conductivity, ball.density, ball.specific_heat, true);
     v.Add("composition.bonded_part", b.composition.bonded_part, false);
     v.Add("composition.wire", b.composition.wire, false);
     v.Add("composition.via", b.composition.via, false);
@@ -476,17 +473,14 @@ std::vector<ParameterValue> QFPValues(const qfp::QFP& q) {
     v.Add("lead.width", q.lead.width, true);
     v.Add("lead.pitch", q.lead.pitch, true);
     v.Add("lead.thickness", q.lead.thickness, true);
-    v.Add("lead.thermal_conductivity", q.lead.thermal_conductivity, true);
-    v.Add("lead.density", q.lead.density, true);
-    v.Add("lead.specific_heat", q.lead.specific_heat, true);
+    v.Material("lead", q.lead.thermal_conductivity, q.lead.density, q.lead.specific_heat, true);
     v.Add("lead.number_of_xmin_xmax_lead", q.lead.number_of_xmin_xmax_lead, true);
     v.Add("lead.number_of_ymin_ymax_lead", q.lead.number_of_ymin_ymax_lead, !q.IsSOP());
     v.Add("outer_lead.length", q.outer_lead.length, true);
     v.Add("outer_lead.stand_off", q.outer_lead.stand_off, true);
     v.Add("outer_lead.length_of_mouting_area", q.outer_lead.length_of_mouting_area, true);
     v.Add("outer_lead.height_from_bottom_of_mold", q.outer_lead.height_from_bottom_of_mold, true);
-    v.Add("die_pad.size.x", q.die_pad.size.x, true);
-    v.Add("die_pad.size.y", q.die_pad.size.y, true);
+    v.XYValues("die_pad.size", q.die_pad.size, true);
     v.Add("die_pad.thickness", q.die_pad.thickness, true);
     v.Add("die_pad.depress", q.die_pad.depress, true);
     v.Add("inner_lead.offset", q.inner_lead.offset, true);
@@ -511,7 +505,7 @@ std::vector<ParameterValue> PowerDeviceValues(const pdevice::PowerDevice& d) {
         bool used = false;
         for (const auto& symbol : d.OutlineSymbols()) used = used || symbol.field == field.field;
         const std::string key = std::string("outer_shape_param.") + field.name;
-        v.Add(key.c_str(), d.outer_shape_param.*field.field, used);
+        v.Add(key, d.outer_shape_param.*field.field, used);
     }
     v.ChipValues(d.chip);
     v.Bond("bond", d.bond, d.composition.bonded_part);

@@ -33,7 +33,7 @@ enum class ParameterUnit {
 // 1 to 8.
 struct ParameterRange {
     ParameterFamily family;
-    const char* key;
+    std::string key;
     ParameterUnit unit;
     double least;
     double largest;
