@@ -81,7 +81,9 @@ void Leaves(const pt::ptree& node, const std::string& prefix,
 double Number(const std::string& text) {
     if (text == "true") return 1.0;
     if (text == "false") return 0.0;
-    return std::stod(text);
+    double value = 0.0;
+    EXPECT_TRUE(pkg::ParseReal(text, value)) << text;
+    return value;
 }
 
 // The value the checks see for `key`; null when they see none.
