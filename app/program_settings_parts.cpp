@@ -79,6 +79,8 @@ std::wstring ProgramSettings::PartTypeFromPath(const std::wstring& part_path) co
 
 std::shared_ptr<pkg::SemiconductorPackage> ProgramSettings::LoadDetailedModelByType(
     const std::wstring& part_path) const {
+    // The export list takes such a part too: its row then says which value is out of range.
+    const pkg::KeepOutOfRangeValues keep;
     return pkg::LoadDetailedModelByType(PartTypeFromPath(part_path), part_path);
 }
 
