@@ -210,6 +210,22 @@ TEST_F(ExportRuns, APartOrSettingsBreakingARuleWriteNothingAndSayWhy) {
                                                     &failure));
         EXPECT_EQ(failure.name, name);
     }
+    // What the configuration page refuses, the run refuses too.
+    pkg::ExportRunSettings coarse_threshold = settings_;
+    coarse_threshold.threshold[1] = coarse_threshold.standard_length[1] * 2.0;
+    pkg::ExportRunSettings conducting_fluid = settings_;
+    conducting_fluid.fluid_thermal_conductivity = 1e6;
+    for (const auto& [settings, message] :
+         {std::pair{coarse_threshold, r::IDS_MESH_THRESHOLD_ABOVE_STANDARD},
+          std::pair{conducting_fluid, r::IDS_RANGE_ABOVE}}) {
+        pkg::RunFailure failure;
+        auto values = Untouched();
+        pkg::NodePairList links;
+        EXPECT_FALSE(pkg::BatchComputePart(settings, 1, Part("QFP"), Cabinet("settings"), links,
+                                           values.data(), &failure));
+        EXPECT_EQ(failure.message, message);
+        EXPECT_EQ(values, Untouched());
+    }
     EXPECT_EQ(CabinetEntries("settings"), -1);
 }
 
