@@ -194,37 +194,37 @@ TEST_F(ExportRuns, APartOrSettingsBreakingARuleWriteNothingAndSayWhy) {
         ExpectEveryRunRefuses(WriteChangedPart(c.type, c.change, "bad"), c.type, expected);
     }
 
+    // What the configuration page refuses, the run refuses too.
     pkg::ExportRunSettings negative = settings_;
     negative.fluid_thermal_conductivity = -5;
     pkg::ExportRunSettings zero = settings_;
     zero.threshold[2] = 0;
-    for (const auto& [settings, name] :
-         {std::pair{negative, r::IDS_NAME_FLUID_CONDUCTIVITY}, std::pair{zero, r::IDS_NAME_THRESHOLD_Z}}) {
-        pkg::RunFailure failure;
-        auto values = Untouched();
-        pkg::NodePairList links;
-        EXPECT_FALSE(pkg::BatchComputePart(settings, 0, Part("QFP"), Cabinet("settings"), links,
-                                           values.data(), &failure));
-        EXPECT_EQ(failure.name, name);
-        EXPECT_FALSE(pkg::ExportDetailedModelByType(settings, Part("QFP"), Cabinet("settings"),
-                                                    &failure));
-        EXPECT_EQ(failure.name, name);
-    }
-    // What the configuration page refuses, the run refuses too.
     pkg::ExportRunSettings coarse_threshold = settings_;
     coarse_threshold.threshold[1] = coarse_threshold.standard_length[1] * 2.0;
     pkg::ExportRunSettings conducting_fluid = settings_;
     conducting_fluid.fluid_thermal_conductivity = 1e6;
-    for (const auto& [settings, message] :
-         {std::pair{coarse_threshold, r::IDS_MESH_THRESHOLD_ABOVE_STANDARD},
-          std::pair{conducting_fluid, r::IDS_RANGE_ABOVE}}) {
+    const struct {
+        pkg::ExportRunSettings settings;
+        std::uint32_t message;
+        std::uint32_t name;
+    } refused[] = {
+        {negative, r::IDS_SPECIFY_GREATER_THAN_ZERO, r::IDS_NAME_FLUID_CONDUCTIVITY},
+        {zero, r::IDS_SPECIFY_GREATER_THAN_ZERO, r::IDS_NAME_THRESHOLD_Z},
+        {coarse_threshold, r::IDS_MESH_THRESHOLD_ABOVE_STANDARD, 0},
+        {conducting_fluid, r::IDS_RANGE_ABOVE, r::IDS_NAME_FLUID_CONDUCTIVITY},
+    };
+    for (const auto& c : refused) {
         pkg::RunFailure failure;
         auto values = Untouched();
         pkg::NodePairList links;
-        EXPECT_FALSE(pkg::BatchComputePart(settings, 1, Part("QFP"), Cabinet("settings"), links,
+        EXPECT_FALSE(pkg::BatchComputePart(c.settings, 0, Part("QFP"), Cabinet("settings"), links,
                                            values.data(), &failure));
-        EXPECT_EQ(failure.message, message);
+        EXPECT_EQ(failure.message, c.message);
+        EXPECT_EQ(failure.name, c.name);
         EXPECT_EQ(values, Untouched());
+        EXPECT_FALSE(pkg::ExportDetailedModelByType(c.settings, Part("QFP"), Cabinet("settings"),
+                                                    &failure));
+        EXPECT_EQ(failure.name, c.name);
     }
     EXPECT_EQ(CabinetEntries("settings"), -1);
 }
