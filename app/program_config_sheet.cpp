@@ -17,7 +17,8 @@
 
 #include "app/browse_for_folder.h"
 #include "app/message_box.h"
-#include "export/export_runs.h"
+#include "app/violation_text.h"
+#include "models/parameter_table.h"
 #include "resources/string_ids.h"
 #include "resources/string_table.h"
 
@@ -186,13 +187,12 @@ bool ProgramConfigSheet::CheckNumber(wxTextCtrl* text, double& value) {
     return false;
 }
 
-bool ProgramConfigSheet::CheckPositive(wxTextCtrl* text, std::uint32_t nameId, double& value) {
+bool ProgramConfigSheet::CheckSetting(wxTextCtrl* text, const char* key, double& value) {
     if (!CheckNumber(text, value)) return false;
-    if (pkg::IsValidMeshOrFluidValue(value)) return true;
-    ShowMessageBox(wxString(resources::FormatString1(
-                       resources::LoadText(resources::IDS_SPECIFY_GREATER_THAN_ZERO),
-                       resources::LoadText(nameId))),
-                   GetTitle(), wxOK | wxICON_EXCLAMATION);
+    const pkg::ParameterRange* row = pkg::FindParameterRange(pkg::ParameterFamily::kSettings, key);
+    const pkg::RuleViolation broken = pkg::CheckParameterValue({row, key, -1, value, true});
+    if (!broken) return true;
+    ShowMessageBox(wxString(ViolationText(broken)), GetTitle(), wxOK | wxICON_EXCLAMATION);
     text->SetFocus();
     text->SelectAll();
     return false;
@@ -201,18 +201,22 @@ bool ProgramConfigSheet::CheckPositive(wxTextCtrl* text, std::uint32_t nameId, d
 bool ProgramConfigSheet::CheckPage(int page) {
     double value = 0;
     if (page == kMaterialPage) {
-        return CheckPositive(conductivity_, resources::IDS_NAME_FLUID_CONDUCTIVITY, value);
+        return CheckSetting(conductivity_, "material_property.fluid_thermal_conductivity", value);
     }
     if (page != kMeshPage) return true;
+    static const char* const kStandard[] = {"mesh_division.standard_length.x",
+                                            "mesh_division.standard_length.y",
+                                            "mesh_division.standard_length.z"};
+    static const char* const kThreshold[] = {"mesh_division.threshold.x",
+                                             "mesh_division.threshold.y",
+                                             "mesh_division.threshold.z"};
     std::array<double, 3> standard{};
     std::array<double, 3> threshold{};
     for (int axis = 0; axis < 3; ++axis) {
-        const std::uint32_t name = resources::IDS_NAME_STANDARD_LENGTH_X + axis;
-        if (!CheckPositive(standard_[axis], name, standard[axis])) return false;
+        if (!CheckSetting(standard_[axis], kStandard[axis], standard[axis])) return false;
     }
     for (int axis = 0; axis < 3; ++axis) {
-        const std::uint32_t name = resources::IDS_NAME_THRESHOLD_X + axis;
-        if (!CheckPositive(threshold_[axis], name, threshold[axis])) return false;
+        if (!CheckSetting(threshold_[axis], kThreshold[axis], threshold[axis])) return false;
     }
     for (int axis = 0; axis < 3; ++axis) {
         if (threshold[axis] > standard[axis]) {

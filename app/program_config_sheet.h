@@ -26,10 +26,9 @@ bool ParseConfigNumber(const wxString& text, double& value);
 wxString FormatConfigNumber(double value);
 
 // The modal "Program Configurations..." sheet: Folder, Background, Material Property and
-// Mesh Division pages in a list. A page with a text that is not a number greater than 0,
-// or a Mesh page
-// whose threshold exceeds its standard length on an axis, cannot be left and keeps the
-// sheet open on OK.
+// Mesh Division pages in a list. A page with a text that is not a number within the
+// setting's range, or a Mesh page whose threshold exceeds its standard length on an axis,
+// cannot be left and keeps the sheet open on OK.
 class ProgramConfigSheet : public wxPropertySheetDialog {
 public:
     enum Page { kFolderPage, kBackgroundPage, kMaterialPage, kMeshPage };
@@ -58,8 +57,9 @@ private:
     wxWindow* BuildMeshPage();
     void Browse(wxTextCtrl* text);
     bool CheckNumber(wxTextCtrl* text, double& value);
-    // A number, finite and greater than 0; otherwise the message names `nameId`.
-    bool CheckPositive(wxTextCtrl* text, std::uint32_t nameId, double& value);
+    // A number within the range of the setting `key` (models/parameter_table.h); otherwise
+    // its message, and the text selected.
+    bool CheckSetting(wxTextCtrl* text, const char* key, double& value);
     void OnOk(wxCommandEvent& event);
 
     wxTextCtrl* parts_ = nullptr;

@@ -68,6 +68,7 @@ public:
 
     // Open the part file at `path` as the current part through one family's loader; false
     // (and the current part unchanged) when the file does not open or read as that family.
+    // A value outside its range does not keep a part from opening: the grid puts it right.
     bool TryOpenBGAPart(const std::wstring& path);
     bool TryOpenQFPPart(const std::wstring& path);
     bool TryOpenTO220Part(const std::wstring& path);
@@ -79,6 +80,8 @@ public:
 
     // The export runs over these settings; see export/export_runs.h.
     std::wstring PartTypeFromPath(const std::wstring& part_path) const;
+    // Keeps a part whose values lie outside their ranges, for the export list to show it;
+    // the runs themselves refuse it.
     std::shared_ptr<pkg::SemiconductorPackage> LoadDetailedModelByType(
         const std::wstring& part_path) const;
     bool ExportDetailedModelByType(const std::wstring& part_path,

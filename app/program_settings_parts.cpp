@@ -12,6 +12,9 @@ namespace {
 template <class Load>
 bool OpenAsCurrentPart(ProgramSettings& settings, Load load, const std::wstring& path) {
     platform::FileIdentity identity = platform::ReadFileIdentity(platform::PathFromWide(path));
+    // The part opens for editing even when a value lies outside its range, so that the
+    // grid can put it right; every export refuses it.
+    const pkg::KeepOutOfRangeValues keep;
     auto model = load(path);
     if (!model) return false;
     settings.CurrentPartFile = identity;
@@ -76,6 +79,8 @@ std::wstring ProgramSettings::PartTypeFromPath(const std::wstring& part_path) co
 
 std::shared_ptr<pkg::SemiconductorPackage> ProgramSettings::LoadDetailedModelByType(
     const std::wstring& part_path) const {
+    // The export list takes such a part too: its row then says which value is out of range.
+    const pkg::KeepOutOfRangeValues keep;
     return pkg::LoadDetailedModelByType(PartTypeFromPath(part_path), part_path);
 }
 

@@ -11,6 +11,7 @@
 #include "export/surf_register/create_surface_register.h"
 #include "models/model_check.h"
 #include "models/package_types.h"
+#include "models/parameter_table.h"
 #include "models/part_loaders.h"
 #include "models/part_rules.h"
 #include "platform/wide_string.h"
@@ -71,7 +72,13 @@ double ChipHeat(const SemiconductorPackage& package) {
 // A loaded part that holds to every rule, or false with the reason reported.
 bool LoadedAndValid(const LoadedPart& part) {
     if (!part) {
-        ReportRunFailure(resources::IDS_RUN_PART_UNREADABLE);
+        // A value outside its range names itself rather than leaving an unreadable part.
+        const RuleViolation out_of_range = LastOutOfRangeValue();
+        if (out_of_range) {
+            ReportRunFailure(out_of_range);
+        } else {
+            ReportRunFailure(resources::IDS_RUN_PART_UNREADABLE);
+        }
         return false;
     }
     const RuleViolation broken = CheckPackageRules(*part.package);
@@ -128,28 +135,9 @@ CompactModelRequest MakeRequest(const ExportRunSettings& settings) {
 
 }  // namespace
 
-bool IsValidMeshOrFluidValue(double value) { return std::isfinite(value) && value > 0.0; }
-
 RunFailure CheckExportRunSettings(const ExportRunSettings& settings) {
-    RunFailure broken;
-    broken.message = resources::IDS_SPECIFY_GREATER_THAN_ZERO;
-    if (!IsValidMeshOrFluidValue(settings.fluid_thermal_conductivity)) {
-        broken.name = resources::IDS_NAME_FLUID_CONDUCTIVITY;
-        return broken;
-    }
-    for (int axis = 0; axis < 3; ++axis) {
-        if (!IsValidMeshOrFluidValue(settings.standard_length[axis])) {
-            broken.name = resources::IDS_NAME_STANDARD_LENGTH_X + axis;
-            return broken;
-        }
-    }
-    for (int axis = 0; axis < 3; ++axis) {
-        if (!IsValidMeshOrFluidValue(settings.threshold[axis])) {
-            broken.name = resources::IDS_NAME_THRESHOLD_X + axis;
-            return broken;
-        }
-    }
-    return {};
+    return CheckSettingRanges(settings.standard_length, settings.threshold,
+                              settings.fluid_thermal_conductivity);
 }
 
 std::wstring PartTypeFromPath(const std::wstring& parts_folder, const std::wstring& part_path) {

@@ -22,11 +22,9 @@ struct ExportRunSettings {
     bool simple_modeling = false;
 };
 
-// A fluid conductivity, standard length or threshold makes sense only as a finite number
-// greater than 0.
-bool IsValidMeshOrFluidValue(double value);
 // The first of the fluid conductivity, the standard lengths and the thresholds (x, y, z)
-// that is not valid; empty when all are.
+// that lies outside its range (models/parameter_table.h), or a threshold above its axis's
+// standard length; empty when all hold.
 RunFailure CheckExportRunSettings(const ExportRunSettings& settings);
 
 // Node-name pairs of a DELPHI network, one per link, in the link table's order.

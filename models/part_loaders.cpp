@@ -5,6 +5,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "models/parameter_table.h"
 #include "models/part_file.h"
 #include "platform/wide_string.h"
 
@@ -15,14 +16,22 @@ namespace {
 // A file title holds at most this many characters.
 constexpr std::size_t kMaxFileTitle = 255;
 
+thread_local int g_keep_out_of_range = 0;
+thread_local RuleViolation g_out_of_range;
+
 template <class Model, class... Args>
 std::shared_ptr<Model> LoadPart(const std::wstring& path, Args... args) {
+    g_out_of_range = RuleViolation();
     try {
         const std::filesystem::path file = platform::PathFromWide(path);
         std::ifstream in(file);
         if (!in.good()) return nullptr;
         auto model = std::make_shared<Model>(args...);
         if (!model->ReadPartFile(in)) return nullptr;
+        if (g_keep_out_of_range == 0) {
+            g_out_of_range = CheckParameterRanges(*model);
+            if (g_out_of_range) return nullptr;
+        }
         std::wstring title = platform::PathToWide(file.stem());
         if (title.size() > kMaxFileTitle) title.resize(kMaxFileTitle);
         model->SetName(title);
@@ -35,6 +44,11 @@ std::shared_ptr<Model> LoadPart(const std::wstring& path, Args... args) {
 }
 
 }  // namespace
+
+KeepOutOfRangeValues::KeepOutOfRangeValues() { ++g_keep_out_of_range; }
+KeepOutOfRangeValues::~KeepOutOfRangeValues() { --g_keep_out_of_range; }
+
+RuleViolation LastOutOfRangeValue() { return g_out_of_range; }
 
 std::shared_ptr<bga::BGADetailedModel> LoadBGADetailedModel(const std::wstring& path) {
     return LoadPart<bga::BGADetailedModel>(path, false);

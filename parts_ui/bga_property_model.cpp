@@ -3,6 +3,7 @@
 #include <array>
 
 #include "models/package_types.h"
+#include "models/parameter_table.h"
 #include "resources/string_ids.h"
 
 namespace parts_ui {
@@ -328,9 +329,15 @@ BGAParameters ApplyBGAProperties(PropertyItemIndex index, const std::string& typ
 }
 
 bool ValidateBGAParameters(const BGAParameters& p) {
-    return CheckRules(pkg::CheckBGARules({p.mold, p.chip, p.bonded_part, p.bump, p.wire, p.board,
-                                          p.via, p.solder_ball, p.composition,
-                                          pkg::TypeNameHas(p.type_name, pkg::kFlipChip)}));
+    const bool fcbga = pkg::TypeNameHas(p.type_name, pkg::kFlipChip);
+    if (!CheckRules(pkg::CheckBGARules({p.mold, p.chip, p.bonded_part, p.bump, p.wire, p.board,
+                                        p.via, p.solder_ball, p.composition, fcbga}))) {
+        return false;
+    }
+    // The ranges of what the grid would push, as every reader of the saved part checks them.
+    const auto pushed = std::make_shared<pkg::bga::BGADetailedModel>(fcbga);
+    PushBGAParameters(p, pushed);
+    return CheckRules(pkg::CheckParameterRanges(*pushed));
 }
 
 void PushBGAParameters(const BGAParameters& p,

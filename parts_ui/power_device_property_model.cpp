@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "models/package_types.h"
+#include "models/parameter_table.h"
 #include "resources/string_ids.h"
 
 namespace parts_ui {
@@ -201,9 +202,18 @@ bool ValidatePowerDeviceParameters(const PowerDeviceParameters& p, PropertyItemI
         const std::wstring key = SymbolKey(field.name);
         if (index.count(key) != 0) shown.push_back({key, field.field});
     }
-    return CheckRules(pkg::CheckPowerDeviceRules({p.inner_shape_param, p.outer_shape_param,
-                                                  p.chip, p.bond, p.property, p.composition,
-                                                  shown, typeName}));
+    if (!CheckRules(pkg::CheckPowerDeviceRules({p.inner_shape_param, p.outer_shape_param,
+                                                p.chip, p.bond, p.property, p.composition,
+                                                shown, typeName}))) {
+        return false;
+    }
+    // The ranges of what the grid would push, as every reader of the saved part checks them.
+    const pkg::PackageType* type = pkg::FindPackageTypeByTypeName(typeName);
+    const auto pushed = std::dynamic_pointer_cast<pkg::pdevice::PowerDevice>(
+        type != nullptr ? type->make_sample() : nullptr);
+    if (!pushed) return true;
+    PushPowerDeviceParameters(p, pushed);
+    return CheckRules(pkg::CheckParameterRanges(*pushed));
 }
 
 void PushPowerDeviceParameters(const PowerDeviceParameters& p,

@@ -3,6 +3,7 @@
 #include <wx/msgdlg.h>
 
 #include "app/message_box.h"
+#include "app/violation_text.h"
 #include "resources/string_ids.h"
 #include "resources/string_table.h"
 
@@ -90,12 +91,7 @@ bool CheckPositiveNamed(double value, const std::wstring& name) {
 
 }  // namespace
 
-std::wstring RuleText(const pkg::RuleViolation& v) {
-    if (!v) return std::wstring();
-    std::wstring name = v.name != 0 ? LoadText(v.name) : v.literal;
-    if (v.layer >= 0) name += L" " + std::to_wstring(v.layer + 1) + LoadText(resources::IDS_PROP_LAYER);
-    return resources::FormatString1(LoadText(v.message), name);
-}
+std::wstring RuleText(const pkg::RuleViolation& v) { return ViolationText(v); }
 
 bool CheckRules(const pkg::RuleViolation& violation) {
     if (!violation) return true;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "models/package_types.h"
+#include "models/parameter_table.h"
 #include "resources/string_ids.h"
 
 namespace parts_ui {
@@ -184,9 +185,16 @@ QFPParameters ApplyQFPProperties(PropertyItemIndex index) {
 }
 
 bool ValidateQFPParameters(const QFPParameters& p, const std::string& typeName) {
-    return CheckRules(pkg::CheckQFPRules(
-        {p.mold, p.lead, p.outer_lead, p.chip, p.die_pad, p.bonded_part, p.inner_lead, p.wire,
-         p.suspension_lead, p.composition, pkg::TypeNameHas(typeName, pkg::kFourSidedLeads)}));
+    const bool four_sided = pkg::TypeNameHas(typeName, pkg::kFourSidedLeads);
+    if (!CheckRules(pkg::CheckQFPRules({p.mold, p.lead, p.outer_lead, p.chip, p.die_pad,
+                                        p.bonded_part, p.inner_lead, p.wire, p.suspension_lead,
+                                        p.composition, four_sided}))) {
+        return false;
+    }
+    // The ranges of what the grid would push, as every reader of the saved part checks them.
+    const auto pushed = std::make_shared<pkg::qfp::QFPDetailedModel>(!four_sided);
+    PushQFPParameters(p, pushed);
+    return CheckRules(pkg::CheckParameterRanges(*pushed));
 }
 
 void PushQFPParameters(const QFPParameters& p,

@@ -6,6 +6,7 @@
 
 #include "models/bga/bga.h"
 #include "models/model_check.h"
+#include "models/parameter_table.h"
 #include "models/pdevice/power_device.h"
 #include "models/qfp/qfp.h"
 #include "resources/string_ids.h"
@@ -173,7 +174,7 @@ TEST_F(ExportRuns, APartOrSettingsBreakingARuleWriteNothingAndSayWhy) {
          r::IDS_SPECIFY_GREATER_THAN_ZERO, r::IDS_NAME_BALL_PITCH},
         {"FCBGA", [](pkg::SemiconductorPackage& p) {
              dynamic_cast<pkg::bga::BGA&>(p).mold.thickness = 1e300; },
-         r::IDS_RULE_LENGTH_AT_MOST, r::IDS_CHECK_MOLD_THICKNESS},
+         r::IDS_RANGE_ABOVE, r::IDS_CHECK_MOLD_THICKNESS},
         {"TO-220", [](pkg::SemiconductorPackage& p) {
              dynamic_cast<pkg::pdevice::PowerDevice&>(p).chip.thermal_conductivity = 0; },
          r::IDS_SPECIFY_GREATER_THAN_ZERO, r::IDS_CHECK_CHIP_CONDUCTIVITY},
@@ -183,24 +184,47 @@ TEST_F(ExportRuns, APartOrSettingsBreakingARuleWriteNothingAndSayWhy) {
         pkg::RunFailure expected;
         expected.message = c.message;
         expected.name = c.name;
+        // A value outside its range is named with the value it holds.
+        auto part = default_parts::MakeDefault(c.type);
+        c.change(*part);
+        if (const pkg::RuleViolation range = pkg::CheckParameterRanges(*part)) {
+            EXPECT_EQ(range.message, c.message);
+            expected = range;
+        }
         ExpectEveryRunRefuses(WriteChangedPart(c.type, c.change, "bad"), c.type, expected);
     }
 
+    // What the configuration page refuses, the run refuses too.
     pkg::ExportRunSettings negative = settings_;
     negative.fluid_thermal_conductivity = -5;
     pkg::ExportRunSettings zero = settings_;
     zero.threshold[2] = 0;
-    for (const auto& [settings, name] :
-         {std::pair{negative, r::IDS_NAME_FLUID_CONDUCTIVITY}, std::pair{zero, r::IDS_NAME_THRESHOLD_Z}}) {
+    pkg::ExportRunSettings coarse_threshold = settings_;
+    coarse_threshold.threshold[1] = coarse_threshold.standard_length[1] * 2.0;
+    pkg::ExportRunSettings conducting_fluid = settings_;
+    conducting_fluid.fluid_thermal_conductivity = 1e6;
+    const struct {
+        pkg::ExportRunSettings settings;
+        std::uint32_t message;
+        std::uint32_t name;
+    } refused[] = {
+        {negative, r::IDS_SPECIFY_GREATER_THAN_ZERO, r::IDS_NAME_FLUID_CONDUCTIVITY},
+        {zero, r::IDS_SPECIFY_GREATER_THAN_ZERO, r::IDS_NAME_THRESHOLD_Z},
+        {coarse_threshold, r::IDS_MESH_THRESHOLD_ABOVE_STANDARD, 0},
+        {conducting_fluid, r::IDS_RANGE_ABOVE, r::IDS_NAME_FLUID_CONDUCTIVITY},
+    };
+    for (const auto& c : refused) {
         pkg::RunFailure failure;
         auto values = Untouched();
         pkg::NodePairList links;
-        EXPECT_FALSE(pkg::BatchComputePart(settings, 0, Part("QFP"), Cabinet("settings"), links,
+        EXPECT_FALSE(pkg::BatchComputePart(c.settings, 0, Part("QFP"), Cabinet("settings"), links,
                                            values.data(), &failure));
-        EXPECT_EQ(failure.name, name);
-        EXPECT_FALSE(pkg::ExportDetailedModelByType(settings, Part("QFP"), Cabinet("settings"),
+        EXPECT_EQ(failure.message, c.message);
+        EXPECT_EQ(failure.name, c.name);
+        EXPECT_EQ(values, Untouched());
+        EXPECT_FALSE(pkg::ExportDetailedModelByType(c.settings, Part("QFP"), Cabinet("settings"),
                                                     &failure));
-        EXPECT_EQ(failure.name, name);
+        EXPECT_EQ(failure.name, c.name);
     }
     EXPECT_EQ(CabinetEntries("settings"), -1);
 }
@@ -292,8 +316,10 @@ TEST_F(ListFileRuns, ABuiltModelThatFailsItsCheckIsNeverWritten) {
         const pkg::RuleViolation fault = pkg::CheckBuiltModel(model);
         ASSERT_TRUE(fault);
         const pkg::RuleViolation rule = pkg::CheckPackageRules(*part);
+        // The reader refuses a value outside its range before any rule is asked.
+        const pkg::RuleViolation range = pkg::CheckParameterRanges(*part);
         ExpectEveryRunRefuses(WriteChangedPart(c.type, c.change, "unsound"), c.type,
-                              rule ? rule : fault);
+                              range ? range : rule ? rule : fault);
     }
 }
 

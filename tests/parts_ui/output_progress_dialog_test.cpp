@@ -265,6 +265,29 @@ TEST_F(RealRun, APartThatFailsTheChecksIsNotExported) {
     EXPECT_EQ(OutputFiles(), (std::set<std::string>{"after.cab"}));
 }
 
+// A part whose value lies outside its range is taken into the list, and each of its rows
+// fails with the value, its range and why; nothing is written.
+TEST_F(RealRun, AValueOutsideItsRangeNamesItselfInTheRow) {
+    auto part = default_parts::MakeDefault("QFP");
+    dynamic_cast<pkg::qfp::QFP&>(*part).mold.density = 1e9;
+    const fs::path dense = parts_ / "QFP" / "dense.qvx";
+    {
+        std::ofstream out(dense);
+        ASSERT_TRUE(part->WritePartFile(out));
+    }
+    ProgressRun run({{L"dense", dense.wstring(), L"Two-resistor model", L"dense"},
+                     {L"dense", dense.wstring(), L"Detail", L"dense2"}},
+                    std::make_shared<parts_ui::SettingsExportServices>(settings), Out(true));
+    ASSERT_TRUE(run.ShowAndFinish());
+    for (int r = 0; r < 2; ++r) {
+        EXPECT_EQ(run.State(r), L"Failed") << r;
+        EXPECT_EQ(run.Message(r), L"Specify Density of mold (mold.density) from 0.1 to 23000 "
+                                  L"kg/m³: 1e+09 is more than the densest solid.")
+            << r;
+    }
+    EXPECT_TRUE(OutputFiles().empty());
+}
+
 // Every failed row says why, in its Message and as "<part name>: <reason>" in the output
 // pane: a broken rule, a kind the type lacks, an unknown kind, and settings whose grid
 // would exceed the solver's cap.
@@ -294,8 +317,9 @@ TEST_F(RealRun, FailedRowsSayWhyInTheMessageAndTheOutputPane) {
             EXPECT_EQ(run.Message(r), reasons[r]) << r;
         }
     }
-    settings.StandardLength.x = 1e-9;
-    settings.Threshold.x = 1e-9;
+    // The finest mesh the settings allow, on every axis, is still too fine for the solver.
+    settings.StandardLength = {0.001, 0.001, 0.001};
+    settings.Threshold = {0.001, 0.001, 0.001};
     {
         ProgressRun run({{L"fine", Part("QFP"), L"Two-resistor model", L"fine"}},
                         std::make_shared<parts_ui::SettingsExportServices>(settings), Out(true));

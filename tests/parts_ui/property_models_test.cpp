@@ -14,6 +14,7 @@
 #include "parts_ui/bga_property_model.h"
 #include "parts_ui/power_device_property_model.h"
 #include "parts_ui/qfp_property_model.h"
+#include "resources/string_ids.h"
 #include "resources/string_table.h"
 
 namespace parts_ui {
@@ -514,6 +515,39 @@ TEST_F(PropertyModelTest, PowerDeviceValidation) {
         ValidatePowerDeviceParameters(ApplyPowerDeviceProperties(model.index, type),
                                       model.index, type));
     EXPECT_EQ(Only(), L"Specify E1 greater than 0.");
+}
+
+// A value the rules let through but no made package has is refused after them, at Save and
+// Preview alike: the message names the parameter, its key, its range and why, in either
+// language.
+TEST_F(PropertyModelTest, ValidationRefusesValuesOutsideTheirRange) {
+    namespace r = resources;
+    auto qfp = std::make_shared<pkg::qfp::QFPDetailedModel>(false);
+    PropertyModel model = BuildQFPPropertyTree(*qfp);
+    SetItem(model, K(r::IDS_PROP_WIRE, r::IDS_PROP_DIAMETER), Variant::FromR8(0.0508));
+    EXPECT_TRUE(ValidateQFPParameters(ApplyQFPProperties(model.index), "qfp")) << "2 mil wire";
+    SetItem(model, K(r::IDS_PROP_WIRE, r::IDS_PROP_DIAMETER), Variant::FromR8(0.0005));
+    EXPECT_FALSE(ValidateQFPParameters(ApplyQFPProperties(model.index), "qfp"));
+    EXPECT_EQ(Only(), L"Specify Wire diameter (wire.diameter) from 0.01 to 0.6 mm: 0.0005 is "
+                      L"less than the thinnest bond wire made.");
+
+    messages.clear();
+    auto to263 = std::make_shared<pkg::pdevice::TO263DetailedModel>();
+    model = BuildPowerDevicePropertyTree(*to263);
+    SetItem(model, L"c2", Variant::FromR8(0.0005));
+    EXPECT_FALSE(ValidatePowerDeviceParameters(
+        ApplyPowerDeviceProperties(model.index, "TO-263"), model.index, "TO-263"));
+    EXPECT_EQ(Only(), L"Specify c2 (outer_shape_param.c2) from 0.05 to 5 mm: 0.0005 is less "
+                      L"than the thinnest lead frame made.");
+
+    messages.clear();
+    resources::SetThreadLanguage(resources::kLanguageJapanese);
+    auto fcbga = std::make_shared<pkg::bga::BGADetailedModel>(true);
+    BGAParameters p = ApplyBGAProperties(BuildBGAPropertyTree(*fcbga).index, "fcbga");
+    p.bump.bump_density = 1e9;
+    EXPECT_FALSE(ValidateBGAParameters(p));
+    EXPECT_EQ(Only(), L"バンプの密度 (bump.bump_density) には0.1以上23000以下の値 (kg/m³) を"
+                      L"指定して下さい。1e+09は最も密度の高い固体を上回ります。");
 }
 
 }  // namespace

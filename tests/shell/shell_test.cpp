@@ -437,6 +437,34 @@ TEST_F(ConfigSheet, ZeroAndNegativeValuesKeepThePageAndNameTheField) {
     EXPECT_EQ(messages[0], wxString(L"流体の熱伝導率には0より大きい値を指定して下さい。"));
 }
 
+// A value beyond what any matter or mesh has keeps its page, with the setting's range and
+// why; the export run refuses the same values by the same table.
+TEST_F(ConfigSheet, ValuesOutsideTheirRangeKeepThePage) {
+    ProgramConfigSheet sheet(frame);
+    sheet.SetValues(ConfigValuesOf(settings));
+    wxBookCtrlBase* book = sheet.GetBookCtrl();
+    book->SetSelection(ProgramConfigSheet::kMaterialPage);
+    messages.clear();
+    sheet.ConductivityText()->ChangeValue("1e6");
+    book->SetSelection(ProgramConfigSheet::kFolderPage);
+    EXPECT_EQ(book->GetSelection(), ProgramConfigSheet::kMaterialPage);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], wxString(L"Specify Thermal Conductivity of Fluid "
+                                    L"(material_property.fluid_thermal_conductivity) from 0.005 "
+                                    L"to 3000 W/(m·K): 1000000 is more than the most conductive "
+                                    L"solid."));
+    sheet.ConductivityText()->ChangeValue("0.0256");
+    book->SetSelection(ProgramConfigSheet::kMeshPage);
+    messages.clear();
+    sheet.StandardLengthText(1)->ChangeValue("0.0001");
+    EXPECT_FALSE(sheet.CheckPage(ProgramConfigSheet::kMeshPage));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].StartsWith(L"Specify Standard length Y (mesh_division.standard_length.y)"))
+        << messages[0];
+    sheet.StandardLengthText(1)->ChangeValue("0.5");
+    EXPECT_TRUE(sheet.CheckPage(ProgramConfigSheet::kMeshPage));
+}
+
 TEST_F(ConfigSheet, CancelChangesNothing) {
     const ProgramConfigValues before = ConfigValuesOf(settings);
     wxTheApp->CallAfter([] {
