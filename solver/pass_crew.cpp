@@ -28,6 +28,10 @@ std::int64_t Now() {
         .count();
 }
 
+// Where the waits of this thread beyond its spins are summed: its crew's count while it runs
+// units of a crew, else nowhere.
+thread_local std::atomic<std::int64_t>* t_waited = nullptr;
+
 void Pause() {
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_ia32_pause();
@@ -91,12 +95,14 @@ void WaitWord::Wake() {
 
 void WaitWord::WaitFor(std::uint32_t count) {
     Spin spin;
+    std::int64_t slept_at = 0;
     std::uint32_t seen = word_.load(std::memory_order_acquire);
     while ((seen & ~kSleeper) < count) {
         if (spin.Wait()) {
             seen = word_.load(std::memory_order_acquire);
             continue;
         }
+        if (slept_at == 0) slept_at = Now();
         // Marked before sleeping: a thread that moves the count after the mark sees it and
         // wakes this one; the kernel sleeps only while the word is still what was seen.
         if (!(seen & kSleeper) &&
@@ -107,6 +113,28 @@ void WaitWord::WaitFor(std::uint32_t count) {
                 seen | kSleeper, nullptr, nullptr, 0);
         seen = word_.load(std::memory_order_acquire);
     }
+    if (slept_at != 0 && t_waited) {
+        t_waited->fetch_add(Now() - slept_at + kSpinNanoseconds, std::memory_order_relaxed);
+    }
+}
+
+int CrewWatch::Look(std::int64_t now, std::int64_t waited, int threads, int parked) {
+    if (since_ < 0) {
+        since_ = now;
+        waited_ = waited;
+        return 0;
+    }
+    const std::int64_t span = now - since_;
+    if (span < kWindow) return 0;
+    const bool crowded = (waited - waited_) * kCrowdedShare > span * std::max(1, threads);
+    since_ = now;
+    waited_ = waited;
+    if (crowded) {
+        probe_at_ = now + probe_wait_;
+        probe_wait_ = std::min(2 * probe_wait_, kLastProbe);
+        return -1;
+    }
+    return parked > 0 && now >= probe_at_ ? 1 : 0;
 }
 
 int QuotaProcessors(const std::string& root) {
@@ -166,7 +194,7 @@ int UsableProcessors() {
 
 PassCrew::PassCrew(int seats)
     : seats_(new Seat[seats > 0 ? seats : 1]), seat_count_(seats > 0 ? seats : 1),
-      occupied_(seat_count_) {}
+      occupied_(seat_count_), places_(INT_MAX) {}
 
 bool PassCrew::TakeUnit(Seat& seat) {
     std::uint64_t state = seat.state.load(std::memory_order_acquire);
@@ -198,10 +226,53 @@ void PassCrew::Run(int seat_index, int units, const std::function<void(int)>& bo
     // the pass, or this thread sees the helper and wakes it.
     seat.state.store(pass << 32, std::memory_order_seq_cst);
     if (sleepers_.load(std::memory_order_seq_cst) > 0) Signal();
+    t_waited = &waited_;
     while (TakeUnit(seat)) {
     }
     seat.done.WaitFor(static_cast<std::uint32_t>(units));
+    t_waited = nullptr;
     seat.state.store((pass + 1) << 32, std::memory_order_release);
+    Look();
+}
+
+void PassCrew::Look() {
+    // One stage thread looks at a time; another one looks after its next pass.
+    std::unique_lock<std::mutex> lock(watch_mutex_, std::try_to_lock);
+    if (!lock.owns_lock()) return;
+    const int working = working_.load(std::memory_order_relaxed);
+    const int step =
+        watch_.Look(Now(), waited_.load(std::memory_order_relaxed),
+                    occupied_.load(std::memory_order_relaxed) + working,
+                    parked_.load(std::memory_order_relaxed));
+    // Only this thread changes the places. One fewer than the helpers that work now: a
+    // place of a helper that never came would otherwise hide the step.
+    const int places = places_.load(std::memory_order_relaxed);
+    if (step < 0) {
+        places_.store(std::max(0, std::min(places, working) - 1), std::memory_order_relaxed);
+    } else if (step > 0) {
+        places_.store(places + 1, std::memory_order_relaxed);
+        Signal();
+    }
+}
+
+bool PassCrew::StepAside() {
+    int working = working_.load(std::memory_order_relaxed);
+    if (working <= places_.load(std::memory_order_relaxed) ||
+        !working_.compare_exchange_strong(working, working - 1, std::memory_order_relaxed)) {
+        return false;
+    }
+    // The places and the seats change before Signal takes the lock, so a change after the
+    // check below wakes this helper.
+    std::unique_lock<std::mutex> lock(sleep_mutex_);
+    parked_.fetch_add(1, std::memory_order_relaxed);
+    wake_.wait(lock, [&] {
+        return occupied_.load(std::memory_order_acquire) == 0 ||
+               working_.load(std::memory_order_relaxed) <
+                   places_.load(std::memory_order_relaxed);
+    });
+    parked_.fetch_sub(1, std::memory_order_relaxed);
+    working_.fetch_add(1, std::memory_order_relaxed);
+    return true;
 }
 
 void PassCrew::Leave() {
@@ -233,8 +304,14 @@ bool PassCrew::WorkOrEnd() const {
 void PassCrew::Help() {
     const int first = static_cast<int>(next_start_.fetch_add(1, std::memory_order_relaxed) %
                                        static_cast<unsigned>(seat_count_));
+    t_waited = &waited_;
+    working_.fetch_add(1, std::memory_order_relaxed);
     Spin spin;
     while (occupied_.load(std::memory_order_acquire) > 0) {
+        if (StepAside()) {
+            spin = Spin();
+            continue;
+        }
         bool worked = false;
         for (int s = 0; s < seat_count_; ++s) {
             Seat& seat = seats_[(first + s) % seat_count_];
@@ -251,7 +328,9 @@ void PassCrew::Help() {
             spin = Spin();
         }
     }
+    working_.fetch_sub(1, std::memory_order_relaxed);
     helping_.fetch_sub(1, std::memory_order_relaxed);
+    t_waited = nullptr;
 }
 
 }  // namespace resist_model

@@ -54,12 +54,46 @@ int UsableProcessors();
 // so tests can lay out a tree of their own.
 int QuotaProcessors(const std::string& root = "");
 
+// How many helpers of a crew take units, decided from the crew's own waits alone.
+//
+// A wait that outlasts its spin waits for a thread of the crew that holds a unit but has
+// no core: another program of the same or a higher priority runs there by turns, time slice
+// by time slice, and every thread that meets that unit waits with it. Such a crew loses far
+// more than the lost thread's share, and it gains it back only by running on fewer threads
+// than the processors, so that the other program keeps a core to itself. A program at a low
+// priority (a build run with nice) takes a core only for a slice now and then: the crew
+// loses little, and fewer threads would cost it more.
+//
+// So every kWindow nanoseconds of passes, the crew's threads' waits beyond their spins are
+// set against the time of the threads that run: more than one part in kCrowdedShare, and
+// one helper steps aside. One that stepped aside comes back kFirstProbe later to try again,
+// twice as long after each step aside, up to kLastProbe; it stays while the windows are
+// clear, and the crew grows back by one helper a window until all are back.
+class CrewWatch {
+public:
+    static constexpr std::int64_t kWindow = 50000000;
+    static constexpr std::int64_t kCrowdedShare = 10;
+    static constexpr std::int64_t kFirstProbe = 100000000;
+    static constexpr std::int64_t kLastProbe = 1600000000;
+
+    // At `now`, the crew's threads have waited `waited` nanoseconds in all beyond their
+    // spins, and `threads` of them run, `parked` helpers stepped aside. Returns -1 when one
+    // helper more should step aside, +1 when one may come back, else 0.
+    int Look(std::int64_t now, std::int64_t waited, int threads, int parked);
+
+private:
+    std::int64_t since_ = -1;  // the window's start
+    std::int64_t waited_ = 0;  // waits before it
+    std::int64_t probe_at_ = 0;
+    std::int64_t probe_wait_ = kFirstProbe;
+};
+
 // Threads of one run that share the work of the stages' parallel passes. Each stage that
 // runs has a seat; its thread opens a pass there (a number of units of work), and every
 // thread without a stage of its own takes units of whatever passes are open. Units are
 // handed out in increasing order, so a unit may wait for lower units of its pass: those
-// are already taken by threads that are running them. Which threads run the units never
-// changes a result.
+// are already taken by threads that are running them. Helpers step aside and come back as
+// a CrewWatch decides. Which threads run the units never changes a result.
 class PassCrew {
 public:
     explicit PassCrew(int seats);
@@ -93,16 +127,27 @@ private:
     static bool TakeUnit(Seat& seat);
     // Some seat has an open pass with units to hand out, or every seat has been left.
     bool WorkOrEnd() const;
-    // Wakes the helpers that sleep for want of work.
+    // Wakes the helpers that sleep for want of work or stepped aside.
     void Signal();
+    // Asks the watch, now and then, whether a helper should step aside or come back.
+    void Look();
+    // Steps aside while more helpers work than have places; false when it did not.
+    bool StepAside();
 
     std::unique_ptr<Seat[]> seats_;
     int seat_count_;
     std::atomic<int> occupied_;
     std::atomic<int> helping_{0};
     std::atomic<unsigned> next_start_{0};  // helpers start at different seats
+    std::atomic<int> working_{0};          // helpers that take units
+    std::atomic<int> places_;              // the most helpers that may take units
+    std::atomic<int> parked_{0};           // helpers that stepped aside
+    // Nanoseconds the crew's threads waited beyond their spins, in all.
+    std::atomic<std::int64_t> waited_{0};
+    std::mutex watch_mutex_;
+    CrewWatch watch_;  // guarded by watch_mutex_
     // Helpers that find no work for a while sleep on signal_ rather than keep a core busy
-    // that a stage thread could use.
+    // that a stage thread could use; so do those that stepped aside.
     std::mutex sleep_mutex_;
     std::condition_variable wake_;
     std::uint32_t signal_ = 0;  // guarded by sleep_mutex_
