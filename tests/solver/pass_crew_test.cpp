@@ -79,6 +79,30 @@ TEST(PassCrewTest, HelpersTakeUnitsOfEveryOpenPassUntilEverySeatIsLeft) {
     EXPECT_FALSE(crew.Helped());
 }
 
+// The watch by a fake clock, in milliseconds, for a crew of 8 threads: waits beyond the
+// spins over a tenth of the threads' time send a helper aside; it comes back once its probe
+// time has come, the probe wait doubling with each step aside; clear windows bring back one
+// helper each.
+TEST(CrewWatchTest, AHelperStepsAsideWhileTheCrewWaitsAndComesBackLater) {
+    constexpr std::int64_t ms = 1000000;
+    CrewWatch watch;
+    std::int64_t waited = 0;
+    EXPECT_EQ(watch.Look(0, waited, 8, 0), 0);
+    waited += 40 * ms;
+    EXPECT_EQ(watch.Look(49 * ms, waited, 8, 0), 0);  // the window is not over
+    EXPECT_EQ(watch.Look(50 * ms, waited, 8, 0), 0);  // 40 of 400: not over a tenth
+    waited += 41 * ms;
+    EXPECT_EQ(watch.Look(100 * ms, waited, 8, 0), -1);
+    EXPECT_EQ(watch.Look(150 * ms, waited, 7, 1), 0);  // clear, but the probe is at 200
+    EXPECT_EQ(watch.Look(200 * ms, waited, 7, 1), 1);
+    waited += 50 * ms;
+    EXPECT_EQ(watch.Look(250 * ms, waited, 8, 0), -1);  // the next probe 200 later
+    EXPECT_EQ(watch.Look(400 * ms, waited, 7, 1), 0);
+    EXPECT_EQ(watch.Look(450 * ms, waited, 7, 2), 1);
+    EXPECT_EQ(watch.Look(500 * ms, waited, 7, 1), 1);
+    EXPECT_EQ(watch.Look(550 * ms, waited, 8, 0), 0);
+}
+
 // A fake /proc and /sys: the least quota of the cgroup and its ancestors counts, rounded
 // up, in either version's files; a controller other than cpu, "max" and -1 set none.
 TEST(ProcessorsTest, AQuotaOfTheCgroupOrAnAncestorLimitsTheProcessors) {
