@@ -492,7 +492,11 @@ int SideBySideRuns(const Options& o, const std::string& own_program) {
                                 "processors 0-2"};
     for (int c = 0; c < 4; ++c) {
         std::unique_ptr<BusyLoops> loops;
-        if (c == 1) loops = std::make_unique<BusyLoops>(1, 0, LastProcessor());
+        // At the priority the runs have: normal priority unless the whole benchmark runs
+        // with nice.
+        if (c == 1) {
+            loops = std::make_unique<BusyLoops>(1, getpriority(PRIO_PROCESS, 0), LastProcessor());
+        }
         if (c == 2) loops = std::make_unique<BusyLoops>(8, 19);
         // As taskset -c 0-2 would: both programs inherit this thread's set.
         cpu_set_t before;

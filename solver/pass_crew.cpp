@@ -129,12 +129,16 @@ int CrewWatch::Look(std::int64_t now, std::int64_t waited, int threads, int park
     const bool crowded = (waited - waited_) * kCrowdedShare > span * std::max(1, threads);
     since_ = now;
     waited_ = waited;
+    const bool probed = probing_;
+    probing_ = false;
     if (crowded) {
+        if (probed) probe_wait_ = std::min(2 * probe_wait_, kLastProbe);
         probe_at_ = now + probe_wait_;
-        probe_wait_ = std::min(2 * probe_wait_, kLastProbe);
         return -1;
     }
-    return parked > 0 && now >= probe_at_ ? 1 : 0;
+    if (probed) probe_wait_ = kFirstProbe;
+    probing_ = parked > 0 && now >= probe_at_;
+    return probing_ ? 1 : 0;
 }
 
 int QuotaProcessors(const std::string& root) {

@@ -66,9 +66,9 @@ int QuotaProcessors(const std::string& root = "");
 //
 // So every kWindow nanoseconds of passes, the crew's threads' waits beyond their spins are
 // set against the time of the threads that run: more than one part in kCrowdedShare, and
-// one helper steps aside. One that stepped aside comes back kFirstProbe later to try again,
-// twice as long after each step aside, up to kLastProbe; it stays while the windows are
-// clear, and the crew grows back by one helper a window until all are back.
+// one helper steps aside, one a window until the windows are clear. One that stepped aside
+// comes back kFirstProbe later to try again, twice as long after each try that failed, up
+// to kLastProbe; a try that holds brings back one helper a window until all are back.
 class CrewWatch {
 public:
     static constexpr std::int64_t kWindow = 50000000;
@@ -86,6 +86,7 @@ private:
     std::int64_t waited_ = 0;  // waits before it
     std::int64_t probe_at_ = 0;
     std::int64_t probe_wait_ = kFirstProbe;
+    bool probing_ = false;  // the last window brought a helper back
 };
 
 // Threads of one run that share the work of the stages' parallel passes. Each stage that

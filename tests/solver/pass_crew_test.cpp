@@ -80,27 +80,32 @@ TEST(PassCrewTest, HelpersTakeUnitsOfEveryOpenPassUntilEverySeatIsLeft) {
 }
 
 // The watch by a fake clock, in milliseconds, for a crew of 8 threads: waits beyond the
-// spins over a tenth of the threads' time send a helper aside; it comes back once its probe
-// time has come, the probe wait doubling with each step aside; clear windows bring back one
-// helper each.
-TEST(CrewWatchTest, AHelperStepsAsideWhileTheCrewWaitsAndComesBackLater) {
+// spins over a tenth of the threads' time send a helper aside, one a window; one comes
+// back once its probe time has come, the probe wait doubling after a try that failed and
+// starting again after one that held, which brings back a helper a window.
+TEST(CrewWatchTest, HelpersStepAsideWhileTheCrewWaitsAndComeBackLater) {
     constexpr std::int64_t ms = 1000000;
     CrewWatch watch;
     std::int64_t waited = 0;
-    EXPECT_EQ(watch.Look(0, waited, 8, 0), 0);
-    waited += 40 * ms;
-    EXPECT_EQ(watch.Look(49 * ms, waited, 8, 0), 0);  // the window is not over
-    EXPECT_EQ(watch.Look(50 * ms, waited, 8, 0), 0);  // 40 of 400: not over a tenth
-    waited += 41 * ms;
-    EXPECT_EQ(watch.Look(100 * ms, waited, 8, 0), -1);
-    EXPECT_EQ(watch.Look(150 * ms, waited, 7, 1), 0);  // clear, but the probe is at 200
-    EXPECT_EQ(watch.Look(200 * ms, waited, 7, 1), 1);
-    waited += 50 * ms;
-    EXPECT_EQ(watch.Look(250 * ms, waited, 8, 0), -1);  // the next probe 200 later
-    EXPECT_EQ(watch.Look(400 * ms, waited, 7, 1), 0);
-    EXPECT_EQ(watch.Look(450 * ms, waited, 7, 2), 1);
-    EXPECT_EQ(watch.Look(500 * ms, waited, 7, 1), 1);
-    EXPECT_EQ(watch.Look(550 * ms, waited, 8, 0), 0);
+    auto look = [&](std::int64_t at, std::int64_t more, int threads, int parked) {
+        waited += more * ms;
+        return watch.Look(at * ms, waited, threads, parked);
+    };
+    EXPECT_EQ(look(0, 0, 8, 0), 0);
+    EXPECT_EQ(look(49, 40, 8, 0), 0);  // the window is not over
+    EXPECT_EQ(look(50, 0, 8, 0), 0);   // 40 of 400: not over a tenth
+    EXPECT_EQ(look(100, 41, 8, 0), -1);
+    EXPECT_EQ(look(150, 36, 7, 1), -1);  // 36 of 350
+    EXPECT_EQ(look(200, 0, 6, 2), 0);    // clear, but the probe is at 250
+    EXPECT_EQ(look(250, 0, 6, 2), 1);
+    EXPECT_EQ(look(300, 50, 7, 1), -1);  // the try failed: the next 200 later
+    EXPECT_EQ(look(450, 0, 6, 2), 0);
+    EXPECT_EQ(look(500, 0, 6, 2), 1);
+    EXPECT_EQ(look(550, 0, 7, 1), 1);  // it held
+    EXPECT_EQ(look(600, 0, 8, 0), 0);
+    EXPECT_EQ(look(650, 50, 8, 0), -1);  // the probe wait starts again at 100
+    EXPECT_EQ(look(700, 0, 7, 1), 0);
+    EXPECT_EQ(look(750, 0, 7, 1), 1);
 }
 
 // A fake /proc and /sys: the least quota of the cgroup and its ancestors counts, rounded
