@@ -61,8 +61,10 @@ int QuotaProcessors(const std::string& root = "");
 // by time slice, and every thread that meets that unit waits with it. Such a crew loses far
 // more than the lost thread's share, and it gains it back only by running on fewer threads
 // than the processors, so that the other program keeps a core to itself. A program at a low
-// priority (a build run with nice) takes a core only for a slice now and then: the crew
-// loses little, and fewer threads would cost it more.
+// priority (a build run with nice) takes a core only for a slice now and then, so the
+// crew's waits stay a small share of its time, and it keeps its threads: fewer would cost
+// it more than those waits. Waits inside a crew whose threads all have cores end within
+// their spins, so they count nothing.
 //
 // So every kWindow nanoseconds of passes, the crew's threads' waits beyond their spins are
 // set against the time of the threads that run: more than one part in kCrowdedShare, and
