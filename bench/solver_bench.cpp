@@ -7,6 +7,13 @@
 // inputs in turns with this one, and every line shows the ratio of the times and how far
 // the resistances differ.
 //   solver_bench [--reference OTHER] [--repeat N]
+//   solver_bench --side-by-side OWN REFERENCE [--repeat N]
+//                                             (two solver_time programs in turns on the
+//                                              two-resistor SOP at 2x mesh and the default
+//                                              DELPHI SOP: idle, one core busy at normal
+//                                              priority, eight busy loops at nice 19, and
+//                                              limited to processors 0-2; bench/side-by-side
+//                                              builds both and runs this)
 //   solver_bench --computation PATH THREADS   (one timed computation, for --reference)
 //   solver_bench --iteration PATH             (one iteration of a stage on one thread)
 //   solver_bench --write-sop PATH KIND SCALE  (the SOP input of a model kind, 2 or 4, and
@@ -20,12 +27,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <pthread.h>
 #include <sched.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "bench/sop_delphi_case.h"
@@ -267,9 +278,10 @@ Computation Parse(const std::string& text) {
     return c;
 }
 
-// Runs the reference benchmark with the given arguments and reads its one line.
-Computation RunReference(const std::string& reference, const std::string& arguments) {
-    const std::string command = "'" + reference + "' " + arguments;
+// Runs another program (the reference benchmark, a solver_time) with the given arguments
+// and reads its one line.
+Computation RunProgram(const std::string& program, const std::string& arguments) {
+    const std::string command = "'" + program + "' " + arguments;
     FILE* pipe = popen(command.c_str(), "r");
     std::string text;
     if (pipe) {
@@ -278,7 +290,7 @@ Computation RunReference(const std::string& reference, const std::string& argume
         if (pclose(pipe) != 0) text.clear();
     }
     if (text.empty()) {
-        std::fprintf(stderr, "reference run failed: %s\n", command.c_str());
+        std::fprintf(stderr, "run failed: %s\n", command.c_str());
         std::exit(1);
     }
     return Parse(text);
@@ -322,7 +334,7 @@ Computation Measure(const Options& o, const char* label, const std::string& path
                                                   std::to_string(threads);
     for (int r = 0; r < o.repeat; ++r) {
         own.Add(iteration ? Iteration(path) : Compute(path, threads));
-        if (!o.reference.empty()) reference.Add(RunReference(o.reference, arguments));
+        if (!o.reference.empty()) reference.Add(RunProgram(o.reference, arguments));
     }
     const Computation& best = own.best;
     std::printf("  %-34s %8.4f s, spread %3.0f%%", label, best.seconds, own.SpreadPercent());
@@ -369,10 +381,139 @@ private:
     std::thread thread_;
 };
 
+// Busy loops in processes of their own, for as long as this lives: other programs on the
+// machine, at a priority (nice) of their own and pinned to one processor or free to move.
+class BusyLoops {
+public:
+    BusyLoops(int count, int nice, int processor = -1) {
+        for (int n = 0; n < count; ++n) {
+            const pid_t pid = fork();
+            if (pid == 0) {
+                if (processor >= 0) {
+                    cpu_set_t set;
+                    CPU_ZERO(&set);
+                    CPU_SET(processor, &set);
+                    sched_setaffinity(0, sizeof set, &set);
+                }
+                setpriority(PRIO_PROCESS, 0, nice);
+                for (;;) {
+                }
+            }
+            if (pid > 0) pids_.push_back(pid);
+        }
+    }
+    BusyLoops(const BusyLoops&) = delete;
+    BusyLoops& operator=(const BusyLoops&) = delete;
+    ~BusyLoops() {
+        for (pid_t pid : pids_) kill(pid, SIGKILL);
+        for (pid_t pid : pids_) waitpid(pid, nullptr, 0);
+    }
+
+private:
+    std::vector<pid_t> pids_;
+};
+
+int LastProcessor() {
+    cpu_set_t set;
+    int last = 0;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+            if (CPU_ISSET(cpu, &set)) last = cpu;
+        }
+    }
+    return last;
+}
+
+// The load average over the last minute, the machine's business beside every line.
+double LoadAverage() {
+    double load = -1.0;
+    if (FILE* file = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(file, "%lf", &load) != 1) load = -1.0;
+        std::fclose(file);
+    }
+    return load;
+}
+
+// Times OWN and REFERENCE (solver_time programs) in turns on the same input, `repeat`
+// times each, under one condition of the machine, and prints a line of both.
+void SideBySide(const Options& o, const std::string& own_program, const char* condition,
+                const char* label, const std::string& path) {
+    Series own, reference;
+    const double load_before = LoadAverage();
+    for (int r = 0; r < o.repeat; ++r) {
+        own.Add(RunProgram(own_program, "'" + path + "'"));
+        reference.Add(RunProgram(o.reference, "'" + path + "'"));
+    }
+    char results[64];
+    const std::size_t values = own.best.values.size(), others = reference.best.values.size();
+    if (values == others) {
+        std::snprintf(results, sizeof results, "results differ by %.1e",
+                      LargestRelativeDifference(own.best, reference.best));
+    } else {
+        std::snprintf(results, sizeof results, "%zu results against %zu", values, others);
+    }
+    std::printf("  %-20s %-18s %7.3f s, spread %3.0f%%  reference %7.3f s, spread %3.0f%%"
+                "  ratio %.3f  %s  load %.1f-%.1f\n",
+                condition, label, own.best.seconds, own.SpreadPercent(),
+                reference.best.seconds, reference.SpreadPercent(),
+                own.best.seconds / reference.best.seconds, results, load_before,
+                LoadAverage());
+    std::fflush(stdout);
+}
+
 std::string TempPath(const char* name) {
     return (std::filesystem::temp_directory_path() /
             ("zentrik_solver_bench_" + std::to_string(getpid()) + "_" + name + ".in"))
         .string();
+}
+
+// The two programs side by side on each input under each condition of the machine.
+int SideBySideRuns(const Options& o, const std::string& own_program) {
+    struct Input {
+        const char* label;
+        std::uint32_t kind;
+        double mesh_scale;
+        std::string path;
+    };
+    const Input inputs[] = {
+        {"two-resistor, 2x", pkg::surf_register::kTwoResistorModel, 0.5, TempPath("two")},
+        {"DELPHI, default", pkg::surf_register::kDelphiModel, 1.0, TempPath("delphi")},
+    };
+    for (const Input& input : inputs) {
+        if (!bench::WriteSopInput(input.path, input.kind, input.mesh_scale)) {
+            std::fprintf(stderr, "%s: input not written\n", input.label);
+            return 1;
+        }
+    }
+    std::printf("SOP computations, best of %d runs in turns with the reference, and the load "
+                "average before and after\n",
+                o.repeat);
+    const char* conditions[] = {"idle", "one core busy", "8 loops at nice 19",
+                                "processors 0-2"};
+    for (int c = 0; c < 4; ++c) {
+        std::unique_ptr<BusyLoops> loops;
+        // At the priority the runs have: normal priority unless the whole benchmark runs
+        // with nice.
+        if (c == 1) {
+            loops = std::make_unique<BusyLoops>(1, getpriority(PRIO_PROCESS, 0), LastProcessor());
+        }
+        if (c == 2) loops = std::make_unique<BusyLoops>(8, 19);
+        // As taskset -c 0-2 would: both programs inherit this thread's set.
+        cpu_set_t before;
+        const bool limit = c == 3 && sched_getaffinity(0, sizeof before, &before) == 0;
+        if (limit) {
+            cpu_set_t three;
+            CPU_ZERO(&three);
+            for (int cpu = 0; cpu < 3; ++cpu) CPU_SET(cpu, &three);
+            sched_setaffinity(0, sizeof three, &three);
+        }
+        for (const Input& input : inputs) {
+            SideBySide(o, own_program, conditions[c], input.label, input.path);
+        }
+        if (limit) sched_setaffinity(0, sizeof before, &before);
+    }
+    for (const Input& input : inputs) std::filesystem::remove(input.path);
+    return 0;
 }
 
 }  // namespace
@@ -393,10 +534,18 @@ int main(int argc, char** argv) {
                    : 1;
     }
     Options o;
-    for (int a = 1; a + 1 < argc; a += 2) {
+    std::string own_program;
+    int a = 1;
+    if (argc >= 4 && std::strcmp(argv[1], "--side-by-side") == 0) {
+        own_program = argv[2];
+        o.reference = argv[3];
+        a = 4;
+    }
+    for (; a + 1 < argc; a += 2) {
         if (std::strcmp(argv[a], "--reference") == 0) o.reference = argv[a + 1];
         if (std::strcmp(argv[a], "--repeat") == 0) o.repeat = std::max(1, std::atoi(argv[a + 1]));
     }
+    if (!own_program.empty()) return SideBySideRuns(o, own_program);
     std::printf("best of %d runs%s; the machine may be shared, so compare ratios\n", o.repeat,
                 o.reference.empty() ? "" : ", in turns with the reference");
 

@@ -1,17 +1,12 @@
 #include "solver/pass_crew.h"
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <climits>
 #include <cstdio>
-#include <cstring>
-#include <string>
-#include <thread>
+#include <sstream>
 #include <vector>
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <linux/futex.h>
 #include <sched.h>
 #include <sys/syscall.h>
@@ -21,11 +16,11 @@ namespace resist_model {
 
 namespace {
 
-// A crew runs no more threads than there were free cores, so a waiter normally has its core
-// to itself and pausing costs nobody, while a sleep and a wake cost more than most waits
-// between passes. A wait longer than this most likely waits for a thread that has lost its
-// core since, and the waiter sleeps so that the kernel can move that thread to this core.
-constexpr std::int64_t kSpinNanoseconds = 1000000;
+// Most waits between and inside passes last microseconds, and a sleep and a wake cost more
+// than that. A wait longer than this most likely waits for a thread that another program
+// has taken the core from; the waiter sleeps, so that its core goes idle and the kernel can
+// move that thread there.
+constexpr std::int64_t kSpinNanoseconds = 100000;
 
 std::int64_t Now() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -33,10 +28,44 @@ std::int64_t Now() {
         .count();
 }
 
+// Where the waits of this thread beyond its spins are summed: its crew's count while it runs
+// units of a crew, else nowhere.
+thread_local std::atomic<std::int64_t>* t_waited = nullptr;
+
 void Pause() {
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_ia32_pause();
 #endif
+}
+
+std::string FileText(const std::string& path) {
+    std::string text;
+    if (FILE* file = std::fopen(path.c_str(), "r")) {
+        char buffer[4096];
+        for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
+            text.append(buffer, got);
+        }
+        std::fclose(file);
+    }
+    return text;
+}
+
+bool HasItem(const std::string& list, const std::string& item) {
+    return ("," + list + ",").find("," + item + ",") != std::string::npos;
+}
+
+// The processors of the quota in one cgroup folder; 0 where it sets none.
+int FolderQuota(const std::string& folder, bool version2) {
+    long long quota = -1, period = 0;
+    if (version2) {
+        // "max 100000" or "150000 100000"
+        std::istringstream(FileText(folder + "/cpu.max")) >> quota >> period;
+    } else {
+        std::istringstream(FileText(folder + "/cpu.cfs_quota_us")) >> quota;
+        std::istringstream(FileText(folder + "/cpu.cfs_period_us")) >> period;
+    }
+    if (quota <= 0 || period <= 0) return 0;
+    return static_cast<int>(std::min<long long>(INT_MAX, (quota + period - 1) / period));
 }
 
 }  // namespace
@@ -66,12 +95,14 @@ void WaitWord::Wake() {
 
 void WaitWord::WaitFor(std::uint32_t count) {
     Spin spin;
+    std::int64_t slept_at = 0;
     std::uint32_t seen = word_.load(std::memory_order_acquire);
     while ((seen & ~kSleeper) < count) {
         if (spin.Wait()) {
             seen = word_.load(std::memory_order_acquire);
             continue;
         }
+        if (slept_at == 0) slept_at = Now();
         // Marked before sleeping: a thread that moves the count after the mark sees it and
         // wakes this one; the kernel sleeps only while the word is still what was seen.
         if (!(seen & kSleeper) &&
@@ -82,235 +113,92 @@ void WaitWord::WaitFor(std::uint32_t count) {
                 seen | kSleeper, nullptr, nullptr, 0);
         seen = word_.load(std::memory_order_acquire);
     }
-}
-
-int FreeCores() {
-    const long online = sysconf(_SC_NPROCESSORS_ONLN);
-    cpu_set_t set;
-    const int cpus = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set)
-                                                                    : static_cast<int>(online);
-    constexpr int kReadings = 7;
-    int runnable[kReadings];
-    for (int r = 0; r < kReadings; ++r) {
-        int& count = runnable[r];
-        count = -1;
-        if (FILE* file = std::fopen("/proc/loadavg", "r")) {
-            if (std::fscanf(file, "%*s %*s %*s %d", &count) != 1) count = -1;
-            std::fclose(file);
-        }
-        if (count < 0) return std::max(1, cpus);
-        if (r + 1 < kReadings) std::this_thread::sleep_for(std::chrono::microseconds(150));
+    if (slept_at != 0 && t_waited) {
+        t_waited->fetch_add(Now() - slept_at + kSpinNanoseconds, std::memory_order_relaxed);
     }
-    std::nth_element(runnable, runnable + kReadings / 2, runnable + kReadings);
-    // The count includes the reading thread.
-    const long others = std::max(0, runnable[kReadings / 2] - 1);
-    return static_cast<int>(std::clamp<long>(std::min<long>(cpus, online - others), 1, cpus));
 }
 
-namespace {
-
-// Clock ticks each CPU of this process's CPU set has spent idle, from the kernel's counts;
-// empty where they cannot be read.
-std::vector<long long> IdleTicks() {
-    std::vector<long long> idle;
-    cpu_set_t set;
-    const bool have_set = sched_getaffinity(0, sizeof set, &set) == 0;
-    FILE* file = std::fopen("/proc/stat", "r");
-    if (!file) return idle;
-    char line[256];
-    while (std::fgets(line, sizeof line, file)) {
-        // Only the lines of single CPUs, "cpuN user nice system idle iowait ...". A line
-        // longer than the buffer comes in pieces, and none of them starts like one.
-        int cpu = 0;
-        long long user, nice, system, idle_ticks, iowait;
-        if (std::strncmp(line, "cpu", 3) != 0 ||
-            !std::isdigit(static_cast<unsigned char>(line[3])) ||
-            std::sscanf(line + 3, "%d %lld %lld %lld %lld %lld", &cpu, &user, &nice, &system,
-                        &idle_ticks, &iowait) != 6) {
-            continue;
-        }
-        if (!have_set || (cpu >= 0 && cpu < CPU_SETSIZE && CPU_ISSET(cpu, &set))) {
-            idle.push_back(idle_ticks + iowait);
-        }
+int CrewWatch::Look(std::int64_t now, std::int64_t waited, int threads, int parked) {
+    if (since_ < 0) {
+        since_ = now;
+        waited_ = waited;
+        return 0;
     }
-    std::fclose(file);
-    return idle;
-}
-
-// The kernel's count of the nanoseconds a thread has waited for a core while runnable, from
-// its schedstat file; -1 where there is none.
-long long WaitedForCore(const char* schedstat) {
-    long long waited = -1;
-    const int file = open(schedstat, O_RDONLY | O_CLOEXEC);
-    if (file < 0) return waited;
-    char text[128];
-    const ssize_t length = read(file, text, sizeof text - 1);
-    close(file);
-    if (length > 0) {
-        text[length] = '\0';
-        if (std::sscanf(text, "%*s %lld", &waited) != 1) waited = -1;
-    }
-    return waited;
-}
-
-// Nanoseconds the threads of this process have waited for a core while runnable, summed
-// over them; -1 where the kernel keeps no count.
-long long ProcessWaited() {
-    DIR* tasks = opendir("/proc/self/task");
-    if (!tasks) return -1;
-    long long sum = -1;
-    while (const dirent* task = readdir(tasks)) {
-        if (task->d_name[0] == '.') continue;
-        const std::string path = std::string("/proc/self/task/") + task->d_name + "/schedstat";
-        const long long waited = WaitedForCore(path.c_str());
-        // A thread that has ended since the listing counts nothing.
-        if (waited >= 0) sum = std::max(sum, 0LL) + waited;
-    }
-    closedir(tasks);
-    return sum;
-}
-
-// Whether some CPU was idle at least half of the `nanoseconds` between two readings of
-// IdleTicks.
-bool SomeCoreIdle(const std::vector<long long>& before, const std::vector<long long>& after,
-                  std::int64_t nanoseconds) {
-    if (before.empty() || before.size() != after.size()) return false;
-    const double half = 0.5 * static_cast<double>(nanoseconds) * 1e-9 *
-                        static_cast<double>(sysconf(_SC_CLK_TCK));
-    for (std::size_t c = 0; c < before.size(); ++c) {
-        if (static_cast<double>(after[c] - before[c]) >= half) return true;
-    }
-    return false;
-}
-
-}  // namespace
-
-bool CoreWatch::LostCore() {
-    const std::int64_t now = Now();
-    if (now < next_) return false;
-    const long long waited = WaitedForCore("/proc/thread-self/schedstat");
-    const bool kept_waiting = ++looks_ > kSettleLooks && waited >= 0 && waited_ >= 0 &&
-                              since_ > 0 && (waited - waited_) * kLostShare > now - since_;
-    next_ = now + kWatchNanoseconds;
+    const std::int64_t span = now - since_;
+    if (span < kWindow) return 0;
+    const bool crowded = (waited - waited_) * kCrowdedShare > span * std::max(1, threads);
     since_ = now;
     waited_ = waited;
-    // A burst of other work that keeps several of the crew's threads waiting at once is
-    // over before the next look; a program that takes turns on the core is not.
-    waits_in_a_row_ = kept_waiting ? waits_in_a_row_ + 1 : 0;
-    return waits_in_a_row_ >= kLostLooks;
+    const bool probed = probing_;
+    probing_ = false;
+    if (crowded) {
+        if (probed) probe_wait_ = std::min(2 * probe_wait_, kLastProbe);
+        probe_at_ = now + probe_wait_;
+        return -1;
+    }
+    if (probed) probe_wait_ = kFirstProbe;
+    probing_ = parked > 0 && now >= probe_at_;
+    return probing_ ? 1 : 0;
 }
 
-PassCrew::PassCrew(int seats, int cores, int most_cores)
+int QuotaProcessors(const std::string& root) {
+    // Lines "id:controllers:path"; version 2 has id 0 and no controllers.
+    std::string path2, path1;
+    std::istringstream groups(FileText(root + "/proc/self/cgroup"));
+    for (std::string line; std::getline(groups, line);) {
+        const std::size_t first = line.find(':'), second = line.find(':', first + 1);
+        if (second == std::string::npos) continue;
+        const std::string controllers = line.substr(first + 1, second - first - 1);
+        if (line.compare(0, first, "0") == 0 && controllers.empty()) {
+            path2 = line.substr(second + 1);
+        } else if (HasItem(controllers, "cpu")) {
+            path1 = line.substr(second + 1);
+        }
+    }
+    // Lines "id parent device root mount-point options [tags] - type source super-options".
+    int processors = 0;
+    std::istringstream mounts(FileText(root + "/proc/self/mountinfo"));
+    for (std::string line; std::getline(mounts, line);) {
+        std::istringstream fields(line);
+        std::string skip, mount_root, mount_point, field, type, source, options;
+        fields >> skip >> skip >> skip >> mount_root >> mount_point;
+        while (fields >> field && field != "-") {
+        }
+        fields >> type >> source >> options;
+        const bool version2 = type == "cgroup2" && !path2.empty();
+        if (!version2 && !(type == "cgroup" && HasItem(options, "cpu") && !path1.empty())) {
+            continue;
+        }
+        // The cgroup's path is seen from the root of the hierarchy, the mount may show a
+        // part of it; each folder up to the mount's may set a quota, and the least counts.
+        std::string relative = version2 ? path2 : path1;
+        if (mount_root != "/" && relative.compare(0, mount_root.size(), mount_root) == 0) {
+            relative.erase(0, mount_root.size());
+        }
+        for (;;) {
+            const int quota = FolderQuota(root + mount_point + relative, version2);
+            if (quota > 0) processors = processors > 0 ? std::min(processors, quota) : quota;
+            const std::size_t slash = relative.find_last_of('/');
+            if (relative.empty() || slash == std::string::npos) break;
+            relative.erase(slash);
+        }
+    }
+    return processors;
+}
+
+int UsableProcessors() {
+    cpu_set_t set;
+    long processors = sched_getaffinity(0, sizeof set, &set) == 0
+                          ? CPU_COUNT(&set)
+                          : sysconf(_SC_NPROCESSORS_ONLN);
+    const int quota = QuotaProcessors();
+    if (quota > 0) processors = std::min<long>(processors, quota);
+    return static_cast<int>(std::clamp<long>(processors, 1, INT_MAX));
+}
+
+PassCrew::PassCrew(int seats)
     : seats_(new Seat[seats > 0 ? seats : 1]), seat_count_(seats > 0 ? seats : 1),
-      occupied_(seat_count_), cores_(cores), most_cores_(std::max(cores, most_cores)) {}
-
-int PassCrew::HelperPlaces() const {
-    return std::max(0, cores_.load(std::memory_order_acquire) -
-                           occupied_.load(std::memory_order_acquire));
-}
-
-bool PassCrew::HasHelpers() const {
-    return std::min(helping_.load(std::memory_order_relaxed), HelperPlaces()) > 0;
-}
-
-std::uint64_t PassCrew::Passes() const {
-    std::uint64_t passes = 0;
-    for (int s = 0; s < seat_count_; ++s) {
-        passes += seats_[s].state.load(std::memory_order_relaxed) >> 32;
-    }
-    return passes;
-}
-
-bool PassCrew::TakePlace() {
-    bool looker = false;
-    int free_looks = 0;                  // looks in a row that found a core free
-    std::vector<long long> idle_before;  // at the last look
-    std::int64_t looked_at = 0;
-    std::uint64_t passes_before = Passes();
-    long long waited_before = -1;
-    auto stop_looking = [&] {
-        if (!looker) return;
-        {
-            std::lock_guard<std::mutex> lock(sleep_mutex_);
-            looker_ = false;
-            ++changes_;
-        }
-        // Another waiting helper takes over the looking.
-        place_.notify_all();
-    };
-    for (;;) {
-        if (occupied_.load(std::memory_order_acquire) == 0) {
-            stop_looking();
-            return false;
-        }
-        int placed = placed_.load(std::memory_order_relaxed);
-        if (placed < HelperPlaces()) {
-            if (placed_.compare_exchange_weak(placed, placed + 1)) {
-                stop_looking();
-                return true;
-            }
-            continue;
-        }
-        // Places are freed when seats are left, and Leave counts changes_ under the lock
-        // after it has left its seat; or when the looker finds a core free again.
-        std::unique_lock<std::mutex> lock(sleep_mutex_);
-        const std::uint32_t seen = changes_;
-        if (placed_.load(std::memory_order_relaxed) < HelperPlaces()) continue;
-        if (!looker && !looker_ && cores_.load(std::memory_order_relaxed) < most_cores_) {
-            looker = looker_ = true;
-        }
-        if (!looker) {
-            place_.wait(lock, [&] { return changes_ != seen; });
-            continue;
-        }
-        // One helper looks, seldom, and at one reading a look, as every look wakes a
-        // thread that may delay a busy one. Each place given up makes the looks rarer, so
-        // that a core that is busy now and then costs a few stalls, not one every look.
-        const auto wait = kLookWait * (1 << std::min(given_up_, kLookDoublings));
-        if (place_.wait_for(lock, wait, [&] { return changes_ != seen; })) continue;
-        lock.unlock();
-        int cores = cores_.load(std::memory_order_relaxed);
-        if (cores >= most_cores_) continue;
-        // A core is free when it idles, not when the count of runnable threads dips: the
-        // crew's own threads sleep for moments between passes, and then a core that another
-        // program keeps busy would look free. Cores idle while no pass ran (as a stage
-        // starts) say nothing about other programs; nor do cores idle because a thread of
-        // the crew waits for its core and the others wait for it.
-        std::vector<long long> idle = IdleTicks();
-        const long long waited = ProcessWaited();
-        const std::int64_t now = Now();
-        const std::uint64_t passes = Passes();
-        const bool core_free = passes != passes_before && waited_before >= 0 &&
-                               waited >= waited_before &&
-                               (waited - waited_before) * kFreeWaitShare < now - looked_at &&
-                               SomeCoreIdle(idle_before, idle, now - looked_at);
-        free_looks = core_free ? free_looks + 1 : 0;
-        idle_before = std::move(idle);
-        waited_before = waited;
-        looked_at = now;
-        passes_before = passes;
-        if (free_looks >= kFreeLooks) {
-            free_looks = 0;
-            cores_.compare_exchange_strong(cores, cores + 1, std::memory_order_acq_rel);
-        }
-    }
-}
-
-void PassCrew::GiveUpPlace() {
-    // The crew shrinks to the threads that run now less this one; a place left spare by a
-    // helper that never came would otherwise take this one straight back.
-    int cores = cores_.load(std::memory_order_relaxed);
-    int target;
-    do {
-        target = std::min(cores, occupied_.load(std::memory_order_acquire) +
-                                     placed_.load(std::memory_order_relaxed)) -
-                 1;
-    } while (target < cores &&
-             !cores_.compare_exchange_weak(cores, target, std::memory_order_acq_rel));
-    placed_.fetch_sub(1, std::memory_order_relaxed);
-    std::lock_guard<std::mutex> lock(sleep_mutex_);
-    ++given_up_;
-}
+      occupied_(seat_count_), places_(INT_MAX) {}
 
 bool PassCrew::TakeUnit(Seat& seat) {
     std::uint64_t state = seat.state.load(std::memory_order_acquire);
@@ -342,19 +230,57 @@ void PassCrew::Run(int seat_index, int units, const std::function<void(int)>& bo
     // the pass, or this thread sees the helper and wakes it.
     seat.state.store(pass << 32, std::memory_order_seq_cst);
     if (sleepers_.load(std::memory_order_seq_cst) > 0) Signal();
+    t_waited = &waited_;
     while (TakeUnit(seat)) {
     }
     seat.done.WaitFor(static_cast<std::uint32_t>(units));
+    t_waited = nullptr;
     seat.state.store((pass + 1) << 32, std::memory_order_release);
+    Look();
+}
+
+void PassCrew::Look() {
+    // One stage thread looks at a time; another one looks after its next pass.
+    std::unique_lock<std::mutex> lock(watch_mutex_, std::try_to_lock);
+    if (!lock.owns_lock()) return;
+    const int working = working_.load(std::memory_order_relaxed);
+    const int step =
+        watch_.Look(Now(), waited_.load(std::memory_order_relaxed),
+                    occupied_.load(std::memory_order_relaxed) + working,
+                    parked_.load(std::memory_order_relaxed));
+    // Only this thread changes the places. One fewer than the helpers that work now: a
+    // place of a helper that never came would otherwise hide the step.
+    const int places = places_.load(std::memory_order_relaxed);
+    if (step < 0) {
+        places_.store(std::max(0, std::min(places, working) - 1), std::memory_order_relaxed);
+    } else if (step > 0) {
+        places_.store(places + 1, std::memory_order_relaxed);
+        Signal();
+    }
+}
+
+bool PassCrew::StepAside() {
+    int working = working_.load(std::memory_order_relaxed);
+    if (working <= places_.load(std::memory_order_relaxed) ||
+        !working_.compare_exchange_strong(working, working - 1, std::memory_order_relaxed)) {
+        return false;
+    }
+    // The places and the seats change before Signal takes the lock, so a change after the
+    // check below wakes this helper.
+    std::unique_lock<std::mutex> lock(sleep_mutex_);
+    parked_.fetch_add(1, std::memory_order_relaxed);
+    wake_.wait(lock, [&] {
+        return occupied_.load(std::memory_order_acquire) == 0 ||
+               working_.load(std::memory_order_relaxed) <
+                   places_.load(std::memory_order_relaxed);
+    });
+    parked_.fetch_sub(1, std::memory_order_relaxed);
+    working_.fetch_add(1, std::memory_order_relaxed);
+    return true;
 }
 
 void PassCrew::Leave() {
     occupied_.fetch_sub(1, std::memory_order_seq_cst);
-    {
-        std::lock_guard<std::mutex> lock(sleep_mutex_);
-        ++changes_;
-    }
-    place_.notify_all();
     Signal();
 }
 
@@ -380,38 +306,22 @@ bool PassCrew::WorkOrEnd() const {
 }
 
 void PassCrew::Help() {
-    static std::atomic<unsigned> next_start{0};
-    int first = static_cast<int>(next_start.fetch_add(1, std::memory_order_relaxed) %
-                                 static_cast<unsigned>(seat_count_));
-    if (!TakePlace()) {
-        helping_.fetch_sub(1, std::memory_order_relaxed);
-        return;
-    }
+    const int first = static_cast<int>(next_start_.fetch_add(1, std::memory_order_relaxed) %
+                                       static_cast<unsigned>(seat_count_));
+    t_waited = &waited_;
+    working_.fetch_add(1, std::memory_order_relaxed);
     Spin spin;
-    CoreWatch watch;
-    int seats_seen = occupied_.load(std::memory_order_acquire);
-    for (int seats; (seats = occupied_.load(std::memory_order_acquire)) > 0;) {
-        // A stage that ends moves the crew's threads about; the watch settles again.
-        if (seats != seats_seen) {
-            seats_seen = seats;
-            watch = CoreWatch();
+    while (occupied_.load(std::memory_order_acquire) > 0) {
+        if (StepAside()) {
+            spin = Spin();
+            continue;
         }
         bool worked = false;
         for (int s = 0; s < seat_count_; ++s) {
             Seat& seat = seats_[(first + s) % seat_count_];
             while (TakeUnit(seat)) worked = true;
         }
-        if (watch.LostCore()) {
-            // Another program takes turns on this thread's core, and every turn holds up
-            // the crew: the helper steps aside until a core is free.
-            GiveUpPlace();
-            if (!TakePlace()) {
-                helping_.fetch_sub(1, std::memory_order_relaxed);
-                return;
-            }
-            watch = CoreWatch();
-            spin = Spin();
-        } else if (worked) {
+        if (worked) {
             spin = Spin();
         } else if (!spin.Wait()) {
             std::unique_lock<std::mutex> lock(sleep_mutex_);
@@ -422,8 +332,9 @@ void PassCrew::Help() {
             spin = Spin();
         }
     }
-    placed_.fetch_sub(1, std::memory_order_relaxed);
+    working_.fetch_sub(1, std::memory_order_relaxed);
     helping_.fetch_sub(1, std::memory_order_relaxed);
+    t_waited = nullptr;
 }
 
 }  // namespace resist_model

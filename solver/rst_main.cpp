@@ -119,16 +119,11 @@ private:
 bool RunStages(const ModelState& s, std::vector<StageRecord>& records) {
     const int stages = static_cast<int>(records.size());
     const FourDiagonal conduction = AssembleConduction(s);
-    // A stage thread without a core of its own holds up every thread that meets it, so an
-    // unpinned run leads no more stages at once than there are free cores. Which thread
+    // Every processor the run may use leads a stage while stages are left. Which thread
     // runs a stage does not change its result.
-    const int cores = FreeCores();
-    unsigned leaders = StageThreadsFor(conduction.ncell, static_cast<unsigned>(stages));
-    if (StageThreads() == 0) leaders = std::min(leaders, static_cast<unsigned>(cores));
+    const unsigned leaders = StageThreadsFor(conduction.ncell, static_cast<unsigned>(stages));
     const unsigned threads = std::max(leaders, RunThreads());
-
-    // A crew that started on fewer cores than it has threads takes more as they come free.
-    PassCrew crew(static_cast<int>(leaders), cores, static_cast<int>(threads));
+    PassCrew crew(static_cast<int>(leaders));
     std::atomic<int> next{0};
     std::atomic<bool> failed{false};
     auto lead = [&](int seat) noexcept {
@@ -251,7 +246,7 @@ unsigned StageThreads() { return g_stage_threads; }
 
 unsigned RunThreads() {
     const unsigned threads = g_stage_threads.load();
-    return threads != 0 ? threads : std::max(1u, std::thread::hardware_concurrency());
+    return threads != 0 ? threads : static_cast<unsigned>(UsableProcessors());
 }
 
 unsigned StageThreadsFor(std::int64_t cells, unsigned stages) {

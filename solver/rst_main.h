@@ -14,10 +14,10 @@
 
 namespace resist_model {
 
-// Number of threads of a run; 0 (the default) uses every hardware thread. Stages run side
-// by side, one thread each, as far as the stages and the memory budget allow; the other
-// threads share the work inside the running stages. Results and the list file do not
-// depend on it.
+// Number of threads of a run; 0 (the default) uses every processor the process may use
+// (UsableProcessors). Stages run side by side, one thread each, as far as the stages and
+// the memory budget allow; the other threads share the work inside the running stages.
+// Results and the list file do not depend on it.
 void SetStageThreads(unsigned threads);
 unsigned StageThreads();
 
@@ -28,11 +28,9 @@ constexpr std::int64_t kStageBytesPerCell = 7 * sizeof(double);
 constexpr std::int64_t kStageMemoryBudget = std::int64_t{2} << 30;  // 2 GiB
 
 // The most stages that run side by side in a run of `stages` stages on `cells` cells: the
-// setting above (or the hardware threads), at most one per stage and within the memory
-// budget. A run without a setting leads no more of them than there are free cores when
-// its stages start (FreeCores), so fewer may run side by side.
+// run's threads (RunThreads), at most one per stage and within the memory budget.
 unsigned StageThreadsFor(std::int64_t cells, unsigned stages);
-// All threads of a run: the setting above or the hardware threads.
+// All threads of a run: the setting above or the processors the process may use.
 unsigned RunThreads();
 
 // Starts one stage thread; it throws what std::thread throws when no thread can be

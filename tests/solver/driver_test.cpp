@@ -2,6 +2,7 @@
 // against an independent direct solve), stage order and
 // results independent of how many stages run at once, and the solver's own counting.
 #include <cmath>
+#include <iterator>
 #include <cstring>
 
 #include <gtest/gtest.h>
@@ -74,6 +75,59 @@ TEST(ConcurrencyTest, StagesRunSideBySideGiveTheOneThreadRunBitForBit) {
         }
         resist_model::SetStageThreads(0);
     }
+}
+
+// A package grid large enough that its stages share their passes among the threads left
+// over: its results must be the bits this solver has always given, whichever thread count
+// and however many helpers join each stage.
+Input SharedPackage() {
+    Input in;
+    in.type = 2;
+    in.im = 48, in.jm = 48, in.km = 29;
+    in.quarter = 4;
+    in.x = Uniform(in.im, 0.1e-3);
+    in.y = Uniform(in.jm, 0.1e-3);
+    in.z = Uniform(in.km, 0.04e-3);
+    in.materials = {{0.8, 0.8, 0.8}, {150.0, 150.0, 150.0}, {390.0, 390.0, 390.0}};
+    in.mat.assign(in.im * in.jm * in.km, 1);
+    for (int k = 1; k <= in.km; ++k)
+        for (int j = 1; j <= in.jm; ++j)
+            for (int i = 1; i <= in.im; ++i) {
+                if (k <= 4) in.Mat(i, j, k) = 3;
+                if (k >= 8 && k <= 10 && i > 30 && j > 30) in.Mat(i, j, k) = 2;
+            }
+    in.nodes.push_back({"CHIP", Input::Cells(31, in.im, 31, in.jm, 10, 10)});
+    in.nodes.push_back({"TOP", Input::Faces(3, in.km + 1, 1, in.im, 1, in.jm)});
+    in.nodes.push_back({"BOTTOM", Input::Faces(3, 1, 1, in.im, 1, in.jm)});
+    in.nodes.push_back({"LEAD", Input::Faces(1, 1, 1, in.jm, 1, 4)});
+    in.eitr = 1.0e-4;
+    return in;
+}
+
+TEST(ConcurrencyTest, ASharedGridGivesTodaysBitsOnEveryThreadCount) {
+    // The three resistances, then each stage's maxima of TOP, BOTTOM, LEAD and CHIP.
+    const double expected[] = {
+        0x1.0a3582c394311p+6, 0x1.57d6564bb7281p+3, 0x1.bb3bb46055639p+6,
+        0x1.f453c65868a55p+0, 0x1.b76dcaaaca074p+3, 0x1.80476c8482209p+3,
+        0x1.4a07154be309p+4,  0x1.67df419173452p+3, 0x1.2dfefb9bdad61p+1,
+        0x1.a5d834a1279d8p-1, 0x1.7d6d30ea395ffp+3, 0x1.69a1db9a20cc2p+5,
+        0x1.23fe0496e2d11p+5, 0x1.046277bb6810fp+5, 0x1.6ecc74295b278p+5};
+    TempPath path("shared");
+    WriteFile(path.str(), Serialise(SharedPackage()));
+    for (unsigned threads : {1u, 2u, 3u, 8u}) {
+        resist_model::SetStageThreads(threads);
+        resist_model::RunOutput out;
+        ListOf(path.str(), &out);
+        ASSERT_EQ(out.status, 0) << threads << " threads";
+        std::vector<double> got;
+        for (const auto& r : out.results) got.push_back(r.value);
+        for (const auto& stage : out.stages) got.insert(got.end(), stage.tmax, stage.tmax + 4);
+        ASSERT_EQ(got.size(), std::size(expected));
+        for (std::size_t n = 0; n < got.size(); ++n) {
+            EXPECT_TRUE(SameBits(got[n], expected[n])) << threads << " threads, value " << n;
+        }
+    }
+    resist_model::SetStageThreads(0);
 }
 
 // One solid cell held at 0 on one face: the incomplete factor is exact, so the first

@@ -1,12 +1,18 @@
-// The crew's waits and its places for helpers: no waiter is left asleep, and helpers take
-// units only on the cores left beside the stage threads.
+// The crew's waits and its helpers: no waiter is left asleep, helpers take units of every
+// open pass, and the run's threads come from the processors the process may use.
 #include "solver/pass_crew.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
+
+#include <sched.h>
+#include <unistd.h>
 
 namespace {
 
@@ -43,49 +49,117 @@ TEST(PassCrewTest, ACountPassedRoundARingWakesEveryWaiter) {
     }
 }
 
-// Runs a pass of `units` on seat 0 and returns the thread of each unit; every unit once.
-std::vector<std::thread::id> RunOnce(PassCrew& crew, int units) {
-    std::vector<std::thread::id> ran(units);
-    std::vector<std::atomic<int>> times(units);
-    crew.Run(0, units, [&](int u) {
-        ran[u] = std::this_thread::get_id();
-        times[u].fetch_add(1);
-    });
-    for (int u = 0; u < units; ++u) EXPECT_EQ(times[u].load(), 1) << u;
-    return ran;
-}
-
-TEST(PassCrewTest, HelpersTakeUnitsOnlyOnTheCoresLeftBesideTheStages) {
-    const int free = FreeCores();
-    EXPECT_GE(free, 1);
-    EXPECT_LE(free, static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
-
-    {
-        // One core, taken by the stage: the helpers wait, the stage runs every unit.
-        PassCrew crew(1, 1);
-        crew.AddHelpers(3);
-        std::vector<std::thread> helpers;
-        for (int h = 0; h < 3; ++h) helpers.emplace_back([&crew] { crew.Help(); });
-        EXPECT_FALSE(crew.HasHelpers());
-        for (int pass = 0; pass < 20; ++pass) {
-            for (std::thread::id id : RunOnce(crew, 64)) EXPECT_EQ(id, std::this_thread::get_id());
+// Two stages run passes side by side while three helpers join them: every unit runs once,
+// every pass has units run by a helper (its first unit waits for one), and the helpers end
+// once both seats are left, one long after the other.
+TEST(PassCrewTest, HelpersTakeUnitsOfEveryOpenPassUntilEverySeatIsLeft) {
+    PassCrew crew(2);
+    crew.AddHelpers(3);
+    EXPECT_TRUE(crew.Helped());
+    std::vector<std::thread> helpers;
+    for (int h = 0; h < 3; ++h) helpers.emplace_back([&crew] { crew.Help(); });
+    auto stage = [&crew](int seat, int passes) {
+        const std::thread::id own = std::this_thread::get_id();
+        for (int pass = 0; pass < passes; ++pass) {
+            std::vector<std::atomic<int>> times(64);
+            std::atomic<bool> helped{false};
+            crew.Run(seat, 64, [&](int u) {
+                if (std::this_thread::get_id() != own) helped = true;
+                while (u == 0 && !helped) std::this_thread::yield();
+                times[u].fetch_add(1);
+            });
+            for (int u = 0; u < 64; ++u) ASSERT_EQ(times[u].load(), 1) << seat << ", " << u;
         }
         crew.Leave();
-        for (std::thread& helper : helpers) helper.join();
-    }
-    {
-        // Two stages on two cores: a helper gets a place once a stage has ended.
-        PassCrew crew(2, 2);
-        crew.AddHelpers(1);
-        std::thread helper([&crew] { crew.Help(); });
-        EXPECT_FALSE(crew.HasHelpers());
-        crew.Leave();
-        EXPECT_TRUE(crew.HasHelpers());
-        for (int pass = 0; pass < 20; ++pass) RunOnce(crew, 64);
-        crew.Leave();
-        helper.join();
-        EXPECT_FALSE(crew.HasHelpers());
-    }
+    };
+    std::thread other(stage, 1, 20);
+    stage(0, 200);
+    other.join();
+    for (std::thread& helper : helpers) helper.join();
+    EXPECT_FALSE(crew.Helped());
+}
+
+// The watch by a fake clock, in milliseconds, for a crew of 8 threads: waits beyond the
+// spins over a tenth of the threads' time send a helper aside, one a window; one comes
+// back once its probe time has come, the probe wait doubling after a try that failed and
+// starting again after one that held, which brings back a helper a window.
+TEST(CrewWatchTest, HelpersStepAsideWhileTheCrewWaitsAndComeBackLater) {
+    constexpr std::int64_t ms = 1000000;
+    CrewWatch watch;
+    std::int64_t waited = 0;
+    auto look = [&](std::int64_t at, std::int64_t more, int threads, int parked) {
+        waited += more * ms;
+        return watch.Look(at * ms, waited, threads, parked);
+    };
+    EXPECT_EQ(look(0, 0, 8, 0), 0);
+    EXPECT_EQ(look(49, 40, 8, 0), 0);  // the window is not over
+    EXPECT_EQ(look(50, 0, 8, 0), 0);   // 40 of 400: not over a tenth
+    EXPECT_EQ(look(100, 41, 8, 0), -1);
+    EXPECT_EQ(look(150, 36, 7, 1), -1);  // 36 of 350
+    EXPECT_EQ(look(200, 0, 6, 2), 0);    // clear, but the probe is at 250
+    EXPECT_EQ(look(250, 0, 6, 2), 1);
+    EXPECT_EQ(look(300, 50, 7, 1), -1);  // the try failed: the next 200 later
+    EXPECT_EQ(look(450, 0, 6, 2), 0);
+    EXPECT_EQ(look(500, 0, 6, 2), 1);
+    EXPECT_EQ(look(550, 0, 7, 1), 1);  // it held
+    EXPECT_EQ(look(600, 0, 8, 0), 0);
+    EXPECT_EQ(look(650, 50, 8, 0), -1);  // the probe wait starts again at 100
+    EXPECT_EQ(look(700, 0, 7, 1), 0);
+    EXPECT_EQ(look(750, 0, 7, 1), 1);
+}
+
+// A fake /proc and /sys: the least quota of the cgroup and its ancestors counts, rounded
+// up, in either version's files; a controller other than cpu, "max" and -1 set none.
+TEST(ProcessorsTest, AQuotaOfTheCgroupOrAnAncestorLimitsTheProcessors) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() /
+                          ("zentrik_processors_" + std::to_string(getpid()));
+    auto put = [&](const std::string& path, const std::string& text) {
+        fs::create_directories((root / path).parent_path());
+        std::ofstream(root / path) << text;
+    };
+    fs::remove_all(root);
+    EXPECT_EQ(QuotaProcessors(root.string()), 0);  // nothing to read
+
+    put("proc/self/cgroup", "0::/user.slice/app\n");
+    put("proc/self/mountinfo",
+        "22 1 0:20 / /proc rw - proc proc rw\n"
+        "30 22 0:26 / /sys/fs/cgroup rw,nosuid shared:4 - cgroup2 cgroup2 rw\n");
+    put("sys/fs/cgroup/user.slice/app/cpu.max", "max 100000\n");
+    EXPECT_EQ(QuotaProcessors(root.string()), 0);
+    put("sys/fs/cgroup/user.slice/cpu.max", "250000 100000\n");
+    EXPECT_EQ(QuotaProcessors(root.string()), 3);
+    put("sys/fs/cgroup/user.slice/app/cpu.max", "120000 100000\n");
+    EXPECT_EQ(QuotaProcessors(root.string()), 2);
+
+    // Version 1, the mount showing the hierarchy from /docker on; a cpuset hierarchy with
+    // files of the same names does not count.
+    put("proc/self/cgroup", "5:cpuset:/docker/abc\n4:cpu,cpuacct:/docker/abc\n");
+    put("proc/self/mountinfo",
+        "40 30 0:35 /docker /sys/fs/cgroup/cpu,cpuacct rw - cgroup cgroup rw,cpu,cpuacct\n"
+        "41 30 0:36 / /sys/fs/cgroup/cpuset rw - cgroup cgroup rw,cpuset\n");
+    put("sys/fs/cgroup/cpuset/docker/abc/cpu.cfs_quota_us", "100000\n");
+    put("sys/fs/cgroup/cpuset/docker/abc/cpu.cfs_period_us", "100000\n");
+    put("sys/fs/cgroup/cpu,cpuacct/abc/cpu.cfs_quota_us", "-1\n");
+    put("sys/fs/cgroup/cpu,cpuacct/abc/cpu.cfs_period_us", "100000\n");
+    EXPECT_EQ(QuotaProcessors(root.string()), 0);
+    put("sys/fs/cgroup/cpu,cpuacct/abc/cpu.cfs_quota_us", "50000\n");
+    EXPECT_EQ(QuotaProcessors(root.string()), 1);
+    fs::remove_all(root);
+}
+
+// A thread limited to one processor (as by taskset -c 0) counts one, whatever the machine.
+TEST(ProcessorsTest, TheAffinitySetCountsNotTheMachine) {
+    cpu_set_t all, one;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    EXPECT_LE(UsableProcessors(), CPU_COUNT(&all));
+    int first = 0;
+    while (!CPU_ISSET(first, &all)) ++first;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    EXPECT_EQ(UsableProcessors(), 1);
+    sched_setaffinity(0, sizeof all, &all);
 }
 
 }  // namespace
