@@ -343,6 +343,34 @@ void FileView::OnRename() {
     if (item && IsRenamable(*item)) tree_->EditLabel(node);
 }
 
+void FileView::RemoveKeepingPlace(const std::shared_ptr<widget::WTreeItem>& item,
+                                  const std::shared_ptr<widget::WTreeItem>& preferred) {
+    if (!item || item->parent == nullptr || !model_) return;
+    widget::WTreeItem* parent = item->parent;
+    const int row = item->row;
+    std::shared_ptr<widget::WTreeItem> next = preferred;
+    if (!next) next = parent->Child(row + 1, 0);
+    if (!next) next = parent->Child(row - 1, 0);
+    if (!next && parent->parent != nullptr) next = parent->parent->Child(parent->row, 0);
+    int x = 0;
+    int y = 0;
+    tree_->GetViewStart(&x, &y);
+
+    model_->RemoveRow(row, parent);
+    // Chosen at once: the control would otherwise select a node of its own at the next idle
+    // time and scroll to it.
+    if (!tree_->GetSelection().IsOk()) {
+        PropertiesView* properties = operations_.Properties;
+        const bool unsaved = properties != nullptr && properties->IsModified();
+        if (!next || (unsaved && IsPartItem(*next) && !IsOpenPart(*next)) ||
+            !tree_->ChangeSelectionTo(next))
+            SelectOpenPart();
+    }
+    tree_->Scroll(x, y);
+    // Once more after the control has laid its rows out again.
+    CallAfter([this, x, y] { tree_->Scroll(x, y); });
+}
+
 bool FileView::OnSelectionChanging(widget::WTreeItem* item) {
     if (item == nullptr || !SelectedItem()) return true;
     // Asked in every case, folders included: asking ends an open edit of the grid.
@@ -361,10 +389,10 @@ bool FileView::OnSelectionChanging(widget::WTreeItem* item) {
 }
 
 void FileView::OnSelectionChanged(const wxTreeItemId& node) {
-    if (tree_->selectionRemoved_) {
+    if (tree_->selectionRemoved_ && !tree_->selectingInCode_) {
         // The control chose a neighbour of the removed node of its own accord, which opens
         // nothing: the selection goes back to what is open, or to none.
-        if (!tree_->selectingInCode_) CallAfter(&FileView::SelectOpenPart);
+        CallAfter(&FileView::SelectOpenPart);
         return;
     }
     const auto item = tree_->NodeItem(node);
