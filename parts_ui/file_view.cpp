@@ -195,6 +195,20 @@ FileView::FileView(wxWindow* parent, wxWindowID id, PartFileOperations& operatio
     // A press soon after another comes as the second click of a double click; it counts as
     // a click all the same.
     tree_->Bind(wxEVT_LEFT_DCLICK, &FileView::OnTreeLeftDown, this);
+    // F2 and Delete do what the context menu's Rename and Delete do, with their questions.
+    tree_->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
+        if (event.GetModifiers() != wxMOD_NONE) {
+            event.Skip();
+        } else if (event.GetKeyCode() == WXK_F2) {
+            OnRename();
+        } else if (event.GetKeyCode() == WXK_DELETE || event.GetKeyCode() == WXK_NUMPAD_DELETE) {
+            wxCommandEvent command(wxEVT_MENU, WxId(ID_DELETE));
+            command.SetEventObject(this);
+            ProcessWindowEvent(command);
+        } else {
+            event.Skip();
+        }
+    });
     tree_->Bind(wxEVT_TREE_BEGIN_DRAG, &FileView::OnBeginDrag, this);
     tree_->Bind(wxEVT_MOTION, &FileView::OnMouseMove, this);
     tree_->Bind(wxEVT_TREE_END_DRAG, &FileView::OnEndDrag, this);

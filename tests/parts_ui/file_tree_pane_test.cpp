@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <wx/choice.h>
 #include <wx/menu.h>
+#include <wx/uiaction.h>
 #include <wx/propgrid/property.h>
 
 #include <algorithm>
@@ -406,6 +407,29 @@ TEST_F(FileTreePane, NewPartGoesToTheSelectedSubfolderAndOpens) {
     ExpectLastLines("part file was created: " + fresh.string(), "read from " + fresh.string());
     EXPECT_EQ(files->GetSelectedPath(), fresh.wstring());
     EXPECT_TRUE(asked.empty());
+}
+
+TEST_F(FileTreePane, F2AndDeleteInTheTreeRenameAndDeleteWithTheQuestion) {
+    BindFileCommands(*frame, operations, [this] { return frame; });
+    FileOperationSeams seams;
+    seams.trash = [](const fs::path& path, std::string&) { return fs::remove(path); };
+    SetFileOperationSeams(seams);
+    const fs::path part = Part("PBGA/second.qvx");
+    Select(part);
+    wxUIActionSimulator sim;
+    sim.Char(WXK_F2);
+    ASSERT_TRUE(WaitUntil([&] { return tree->GetEditControl() != nullptr; }));
+    sim.Char(WXK_ESCAPE);
+    ASSERT_TRUE(WaitUntil([&] { return tree->GetEditControl() == nullptr; }));
+
+    answer = wxNO;
+    sim.Char(WXK_DELETE);
+    ASSERT_TRUE(WaitUntil([&] { return asked.size() == 1u; }));
+    EXPECT_TRUE(fs::exists(part)) << "No keeps the part";
+    answer = wxYES;
+    sim.Char(WXK_DELETE);
+    ASSERT_TRUE(WaitUntil([&] { return !fs::exists(part); }));
+    EXPECT_EQ(asked.size(), 2u);
 }
 
 TEST_F(FileTreePane, FileCommandsFollowTheSelection) {
