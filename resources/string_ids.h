@@ -424,6 +424,9 @@ enum StringId : std::uint32_t {
     IDS_RUN_RESISTANCE_NOT_FINITE = 6622,
     IDS_RUN_RESISTANCE_TOO_LOW = 6623,
     IDS_RUN_LIST_FILE_STALE_REMOVED = 6624,
+    // Blank characters named where a list of characters is shown.
+    IDS_CHARACTER_SPACE = 7200,
+    IDS_CHARACTER_TAB = 7201,
 };
 
 }  // namespace resources

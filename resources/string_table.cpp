@@ -486,6 +486,8 @@ const std::vector<StringRow> kRows = {
      L"計算した熱抵抗 %1 が、パーツの材料と大きさで可能な値より小さいため、出力しません。"},
     {IDS_RUN_LIST_FILE_STALE_REMOVED, L"The list file %1 could not be written; the older list file there was removed.",
      L"リストファイル %1 を書き込めませんでした。以前のリストファイルは削除しました。"},
+    {IDS_CHARACTER_SPACE, L"(space)", L"(スペース)"},
+    {IDS_CHARACTER_TAB, L"(tab)", L"(タブ)"},
 };
 
 const std::unordered_map<std::uint32_t, const StringRow*>& Index() {

@@ -341,7 +341,11 @@ TEST_F(ExportDialog, NameEditorRefusesForbiddenCharactersAndCommits) {
     // focus in the box, and until a character the box takes comes.
     ASSERT_TRUE(WaitUntil([&] { return edit->RefusalTip() && edit->RefusalTip()->IsShown(); }));
     wxWindow* tip = edit->RefusalTip();
-    EXPECT_EQ(tip->GetChildren().front()->GetLabel(), refusal);
+    // Every character shows: the blanks by name, '&' as itself.
+    EXPECT_EQ(static_cast<wxControl*>(tip->GetChildren().front())->GetLabelText(), edit->TipText());
+    EXPECT_EQ(edit->TipText().Find('\t'), wxNOT_FOUND);
+    EXPECT_NE(edit->TipText().Find(" & $ "), wxNOT_FOUND);
+    EXPECT_NE(edit->TipText().Find("(space) (tab) '"), wxNOT_FOUND);
     EXPECT_EQ(tip->GetScreenPosition().y, edit->GetScreenRect().GetBottom() + 1);
     EXPECT_LE(tip->GetScreenPosition().x, edit->GetScreenPosition().x);
     EXPECT_LT(tip->GetScreenRect().GetRight(), wxGetDisplaySize().x) << "the tip stays on screen";
