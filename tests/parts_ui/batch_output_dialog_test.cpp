@@ -432,6 +432,13 @@ TEST_F(ExportDialog, RowsAreEditedAndTheDialogClosedByKeys) {
         if (dialog_ != nullptr) dialog_->Destroy();
         Open();
         BatchOutputDialog* d = dialog_;
+        // At its first size every header shows whole, the last one too.
+        int columns = 0;
+        for (int c = 0; c < d->listView->GetColumnCount(); ++c)
+            columns += d->listView->GetColumnWidth(c);
+        EXPECT_LE(columns, d->listView->GetClientSize().x) << japanese;
+        EXPECT_GT(d->listView->GetColumnWidth(kExportOutputName),
+                  d->listView->GetTextExtent(wxString(d->listModel->headers[kExportOutputName])).x);
         d->AddPart(Item("QFP/q1.qvx"));
         d->AddPart(Item("QFP/sub/q2.qvx"));
         ClickAt(d->listView, CellCentre(1, 0));
