@@ -5,6 +5,8 @@
 #include <wx/msgdlg.h>
 #include <wx/generic/msgdlgg.h>
 
+#include "platform/gtk_window.h"
+
 namespace {
 
 MessageBoxAnswerer& Answerer() {
@@ -15,6 +17,7 @@ MessageBoxAnswerer& Answerer() {
 // The toolkit's native box on GTK 3 draws no icon at all, so an error could not be told
 // from a question: the generic box draws the icon the style names.
 int ShowBox(wxGenericMessageDialog& dialog) {
+    platform::MarkAsAlert(dialog.GetHandle());
     switch (dialog.ShowModal()) {
         case wxID_YES:
             return wxYES;

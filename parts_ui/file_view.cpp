@@ -358,22 +358,26 @@ void FileView::OnRename() {
 }
 
 void FileView::RemoveKeepingPlace(const std::shared_ptr<widget::WTreeItem>& item,
-                                  const std::shared_ptr<widget::WTreeItem>& preferred) {
+                                  const std::shared_ptr<widget::WTreeItem>& preferred,
+                                  bool toNeighbour) {
     if (!item || item->parent == nullptr || !model_) return;
     widget::WTreeItem* parent = item->parent;
     const int row = item->row;
     std::shared_ptr<widget::WTreeItem> next = preferred;
-    if (!next) next = parent->Child(row + 1, 0);
-    if (!next) next = parent->Child(row - 1, 0);
-    if (!next && parent->parent != nullptr) next = parent->parent->Child(parent->row, 0);
+    if (!next && toNeighbour) {
+        next = parent->Child(row + 1, 0);
+        if (!next) next = parent->Child(row - 1, 0);
+        if (!next && parent->parent != nullptr) next = parent->parent->Child(parent->row, 0);
+    }
     int x = 0;
     int y = 0;
     tree_->GetViewStart(&x, &y);
 
+    const bool hadSelection = tree_->GetSelection().IsOk();
     model_->RemoveRow(row, parent);
     // Chosen at once: the control would otherwise select a node of its own at the next idle
     // time and scroll to it.
-    if (!tree_->GetSelection().IsOk()) {
+    if (hadSelection && !tree_->GetSelection().IsOk()) {
         PropertiesView* properties = operations_.Properties;
         const bool unsaved = properties != nullptr && properties->IsModified();
         if (!next || (unsaved && IsPartItem(*next) && !IsOpenPart(*next)) ||

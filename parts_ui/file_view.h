@@ -92,11 +92,13 @@ public:
 
     // Removes `item`'s row from the tree's model with the view left where the user had it.
     // When the selection goes with the row it moves to `preferred` when that is given, else
-    // to the removed item's neighbour: the next item of its folder, else the one before,
-    // else the folder. A part it moves to opens; with unsaved edits in the grid the
-    // selection goes back to the open part instead of asking.
+    // with `toNeighbour` to the removed item's neighbour: the next item of its folder, else
+    // the one before, else the folder; else back to the open part. A part it moves to
+    // opens; with unsaved edits in the grid the selection goes back to the open part
+    // instead of asking.
     void RemoveKeepingPlace(const std::shared_ptr<widget::WTreeItem>& item,
-                            const std::shared_ptr<widget::WTreeItem>& preferred = nullptr);
+                            const std::shared_ptr<widget::WTreeItem>& preferred = nullptr,
+                            bool toNeighbour = true);
 
     // Makes the part file of `item` the current part: loads it, shows its model in the
     // preview, its properties in the properties pane, its components and help pictures.

@@ -238,11 +238,12 @@ void PartFileOperations::MovePartFile(const std::shared_ptr<widget::WTreeItem>& 
     ReinsertMovedItem(*source, destination);
     if (Settings) Settings->FollowMovedPath(source_path, target);
     if (Files && Settings && TreeModel) {
-        // The open part that moved stays selected at its new place.
+        // The open part that moved stays selected at its new place; a selection that went
+        // with anything else goes back to the open part, as the move opens nothing.
         std::shared_ptr<widget::WTreeItem> open;
         if (!Settings->CurrentPartPath.empty() && IsSameOrBelow(Settings->CurrentPartPath, target))
             open = TreeModel->FindItemByPath(Settings->CurrentPartPath);
-        Files->RemoveKeepingPlace(source, open);
+        Files->RemoveKeepingPlace(source, open, false);
     } else if (TreeModel && source->parent) {
         TreeModel->RemoveRow(source->row, source->parent);
     }

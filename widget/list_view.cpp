@@ -227,6 +227,10 @@ bool WListView::OnRowKey(const wxKeyEvent& event) {
     if (column < 0) return false;
     EnsureVisible(row);
     BeginEdit(static_cast<int>(row), column);
+    // Opened from the keyboard, a text is all selected, so that typing replaces it.
+    if (editEditor && editIndex.row == row && editIndex.column == column) {
+        if (auto* text = dynamic_cast<wxTextCtrl*>(editEditor->window.get())) text->SelectAll();
+    }
     return true;
 }
 
