@@ -17,7 +17,11 @@ MessageBoxAnswerer& Answerer() {
 // The toolkit's native box on GTK 3 draws no icon at all, so an error could not be told
 // from a question: the generic box draws the icon the style names.
 int ShowBox(wxGenericMessageDialog& dialog) {
-    platform::MarkAsAlert(dialog.GetHandle());
+    // The box's window is made only when it is shown, just before it is initialised.
+    dialog.Bind(wxEVT_INIT_DIALOG, [&dialog](wxInitDialogEvent& event) {
+        event.Skip();
+        platform::MarkAsAlert(dialog.GetHandle());
+    });
     switch (dialog.ShowModal()) {
         case wxID_YES:
             return wxYES;
