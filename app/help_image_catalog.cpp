@@ -3,6 +3,7 @@
 #include <cstring>
 #include <fstream>
 
+#include <wx/display.h>
 #include <wx/filefn.h>
 #include <wx/imagpng.h>
 #include <wx/log.h>
@@ -18,6 +19,9 @@
 namespace {
 
 const HelpImageCatalog::PictureList kNoPictures;
+
+// The picture drawn at twice the size lies beside the plain one: name.png, name@2x.png.
+const std::wstring kSharpSuffix = L"@2x.png";
 
 // The decoder allocates the whole bitmap from the header's size before it reads a pixel:
 // a picture larger than any help picture needs is refused from its header alone.
@@ -74,6 +78,7 @@ void HelpImageCatalog::Build() {
     const int language = resources::ThreadLanguage() == resources::kLanguageJapanese
                              ? kUiLanguageJapanese
                              : kUiLanguageEnglish;
+    LoadSharp = wxDisplay().GetScaleFactor() > 1.0;
     Build(GetProgramFolder() + L"qvx/help/", language);
 }
 
@@ -100,6 +105,18 @@ void HelpImageCatalog::LoadImages(const std::wstring& helpFolder, int packageTyp
         if (!loaded) {
             LogToOutput(L"failed to load help file %s", path);
             continue;
+        }
+        if (LoadSharp) {
+            // Optional: without it the picture is scaled up from the plain one.
+            wxLogNull quiet;
+            const std::wstring sharp = path.substr(0, path.size() - 4) + kSharpSuffix;
+            std::uint32_t width = 0;
+            std::uint32_t height = 0;
+            if (!(wxFileExists(sharp) && ReadPngHeaderSize(sharp, width, height) &&
+                  width == 2u * static_cast<std::uint32_t>(picture->Image.GetWidth()) &&
+                  height == 2u * static_cast<std::uint32_t>(picture->Image.GetHeight()) &&
+                  picture->Sharp.LoadFile(sharp, wxBITMAP_TYPE_PNG)))
+                picture->Sharp = wxImage();
         }
         list.push_back(std::move(picture));
     }

@@ -21,6 +21,9 @@ bool IsHelpImageSizeSane(std::uint32_t width, std::uint32_t height);
 struct HelpImage {
     wxString Caption;
     wxImage Image;
+    // The same picture drawn at twice the size, for a screen at scale 2; not ok when it was
+    // not loaded.
+    wxImage Sharp;
 };
 
 // The help pictures per package type (numbered as in pkg::kPackageTypes), each list in its
@@ -46,6 +49,10 @@ public:
 
     // The pictures of a type; empty for a type not built.
     const PictureList& Pictures(int packageTypeIndex) const;
+
+    // Whether LoadImages loads the pictures drawn at twice the size too. Build() sets it
+    // when the screen shows more than one pixel per window pixel.
+    bool LoadSharp = false;
 
 private:
     std::map<int, PictureList> lists_;

@@ -29,7 +29,7 @@ void HelpView::SetPictures(HelpImageCatalog::PictureList pictures) {
         return;
     }
     choice_->SetSelection(0);
-    image_->SetImage(&pictures_.front()->Image);
+    image_->SetImage(&pictures_.front()->Image, &pictures_.front()->Sharp);
 }
 
 void HelpView::Clear() {
@@ -40,5 +40,5 @@ void HelpView::Clear() {
 void HelpView::OnSelectImage() {
     const int index = choice_->GetSelection();
     if (index < 0 || index >= static_cast<int>(pictures_.size())) return;
-    image_->SetImage(&pictures_[index]->Image);
+    image_->SetImage(&pictures_[index]->Image, &pictures_[index]->Sharp);
 }

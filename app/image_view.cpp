@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <wx/dcclient.h>
+#include <wx/math.h>
 #include <wx/settings.h>
 
 namespace {
@@ -36,8 +37,9 @@ wxSize ImageView::DrawnSize() const {
     return image_ == nullptr ? wxSize(0, 0) : DrawnSize(image_->GetSize(), GetClientSize());
 }
 
-void ImageView::SetImage(const wxImage* image) {
+void ImageView::SetImage(const wxImage* image, const wxImage* sharp) {
     image_ = image;
+    sharp_ = sharp != nullptr && sharp->IsOk() ? sharp : nullptr;
     scaled_ = wxBitmap();
     UpdateScrollBars();
     Refresh();
@@ -87,9 +89,16 @@ void ImageView::OnPaint(wxPaintEvent&) {
     dc.Clear();
     const wxSize drawn = DrawnSize();
     if (drawn.GetWidth() <= 0 || drawn.GetHeight() <= 0) return;
-    if (!scaled_.IsOk() || scaled_.GetSize() != drawn) {
-        scaled_ = wxBitmap(image_->Scale(drawn.GetWidth(), drawn.GetHeight(),
-                                         wxIMAGE_QUALITY_HIGH));
+    // Scaled to the screen's own pixels: on a screen at scale 2 a picture scaled to the
+    // logical size would be doubled up again by the toolkit, and blurred.
+    const double scale = GetContentScaleFactor();
+    const wxSize pixels(wxRound(drawn.GetWidth() * scale), wxRound(drawn.GetHeight() * scale));
+    if (!scaled_.IsOk() || scaledPixels_ != pixels) {
+        const wxImage& source = scale > 1.0 && sharp_ != nullptr ? *sharp_ : *image_;
+        scaled_ = wxBitmap(source.Scale(pixels.GetWidth(), pixels.GetHeight(),
+                                         wxIMAGE_QUALITY_HIGH),
+                           -1, scale);
+        scaledPixels_ = pixels;
     }
     dc.DrawBitmap(scaled_, -horizontal_, -vertical_);
 }

@@ -12,8 +12,9 @@ public:
     explicit ImageView(wxWindow* parent, wxWindowID id = wxID_ANY);
 
     // The picture to show (not owned; must outlive the view or be replaced first); null
-    // shows nothing.
-    void SetImage(const wxImage* image);
+    // shows nothing. `sharp`, when given and ok, is the same picture at twice the size: a
+    // screen at scale 2 is drawn from it.
+    void SetImage(const wxImage* image, const wxImage* sharp = nullptr);
 
     // The size a picture of `image` pixels is drawn at in a client area of `client`.
     static wxSize DrawnSize(const wxSize& image, const wxSize& client);
@@ -27,7 +28,9 @@ private:
     void OnScroll(wxScrollWinEvent& event);
 
     const wxImage* image_ = nullptr;
+    const wxImage* sharp_ = nullptr;
     wxBitmap scaled_;
+    wxSize scaledPixels_;  // the screen pixels scaled_ was made for
     int horizontal_ = 0;  // scroll positions in pixels
     int vertical_ = 0;
 };

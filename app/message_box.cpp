@@ -3,12 +3,35 @@
 #include <utility>
 
 #include <wx/msgdlg.h>
+#include <wx/generic/msgdlgg.h>
+
+#include "platform/gtk_window.h"
 
 namespace {
 
 MessageBoxAnswerer& Answerer() {
     static MessageBoxAnswerer answerer;
     return answerer;
+}
+
+// The toolkit's native box on GTK 3 draws no icon at all, so an error could not be told
+// from a question: the generic box draws the icon the style names.
+int ShowBox(wxGenericMessageDialog& dialog) {
+    // The box's window is made only when it is shown, just before it is initialised.
+    dialog.Bind(wxEVT_INIT_DIALOG, [&dialog](wxInitDialogEvent& event) {
+        event.Skip();
+        platform::MarkAsAlert(dialog.GetHandle());
+    });
+    switch (dialog.ShowModal()) {
+        case wxID_YES:
+            return wxYES;
+        case wxID_NO:
+            return wxNO;
+        case wxID_OK:
+            return wxOK;
+        default:
+            return wxCANCEL;
+    }
 }
 
 }  // namespace
@@ -34,22 +57,20 @@ wxString WrapLongRuns(const wxString& message, size_t width) {
 // The answerer gets the text as the program wrote it; only the box on screen breaks it.
 int ShowMessageBox(const wxString& message, const wxString& caption, long style) {
     if (Answerer()) return Answerer()(message, caption, style);
-    return wxMessageBox(WrapLongRuns(message, kMessageRunWidth), caption, style);
+    // A box with OK alone shows it however it was asked for.
+    if ((style & (wxYES_NO | wxCANCEL)) == 0) style |= wxOK;
+    wxGenericMessageDialog dialog(nullptr, WrapLongRuns(message, kMessageRunWidth), caption,
+                                  style | wxCENTRE);
+    return ShowBox(dialog);
 }
 
 int ShowMessageBox(const wxString& message, const wxString& caption, long style,
                    const wxString& yes, const wxString& no, const wxString& cancel) {
     if (Answerer()) return Answerer()(message, caption, style);
-    wxMessageDialog dialog(nullptr, WrapLongRuns(message, kMessageRunWidth), caption, style);
+    wxGenericMessageDialog dialog(nullptr, WrapLongRuns(message, kMessageRunWidth), caption,
+                                  style | wxCENTRE);
     dialog.SetYesNoCancelLabels(yes, no, cancel);
-    switch (dialog.ShowModal()) {
-        case wxID_YES:
-            return wxYES;
-        case wxID_NO:
-            return wxNO;
-        default:
-            return wxCANCEL;
-    }
+    return ShowBox(dialog);
 }
 
 void SetMessageBoxAnswerer(MessageBoxAnswerer answerer) { Answerer() = std::move(answerer); }

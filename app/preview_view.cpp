@@ -285,8 +285,11 @@ void PreviewView::DrawLogo() {
     }
     const wxSize size = FramebufferSize();
     const double right = size.x;
-    const double w = logo_image_.GetWidth();
-    const double h = logo_image_.GetHeight();
+    // The logo keeps its size on the screen: on a screen at scale 2 the frame buffer has two
+    // pixels for each of the window's.
+    const double scale = GetContentScaleFactor();
+    const double w = logo_image_.GetWidth() * scale;
+    const double h = logo_image_.GetHeight() * scale;
 
     glPolygonMode(GL_FRONT, GL_FILL);
     glEnable(GL_BLEND);

@@ -1,6 +1,7 @@
 #include "parts_ui/batch_output_dialog.h"
 
 #include <wx/button.h>
+#include <wx/display.h>
 #include <wx/imaglist.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
@@ -220,6 +221,7 @@ void BatchOutputDialog::OnInitDialog(wxInitDialogEvent& event) {
     listView->SetItemDelegateForColumn(kExportKind, kindDelegate);
     listView->SetItemDelegateForColumn(kExportOutputName, nameDelegate);
     listView->Rebuild();
+    FitListWidth();
 
     // The view's own slots were connected first, so it has followed each change already.
     connections_.emplace_back(listModel->dataChanged.connect(
@@ -237,6 +239,33 @@ void BatchOutputDialog::OnInitDialog(wxInitDialogEvent& event) {
     UpdateListButtons();
     // The keys (Escape as Close among them) reach the dialog from the start.
     treeView->SetFocus();
+}
+
+// An empty list has no scroll bar for columns beyond its edge: the dialog is made wide
+// enough for every header, and for the longest kind text in its column, as far as the
+// screen allows.
+void BatchOutputDialog::FitListWidth() {
+    int kindText = 0;
+    for (const std::wstring* kind : {&kinds_.simple, &kinds_.detail, &kinds_.twoResistor,
+                                     &kinds_.threeResistor, &kinds_.delphi})
+        kindText = std::max(kindText, listView->GetTextExtent(wxString(*kind)).x);
+    int needed = 0;
+    for (int c = 0; c < listView->GetColumnCount(); ++c) {
+        int width = listView->GetColumnWidth(c);
+        // The autosized header leaves the cell's own margins: the same margin on the text.
+        if (c == kExportKind) width = std::max(width, kindText + 16);
+        // The last column fills the rest of the list: its header alone counts.
+        if (c + 1 == listView->GetColumnCount())
+            width = listView->GetTextExtent(wxString(listModel->headers[c])).x + 16;
+        needed += width;
+    }
+    const int missing = needed - listView->GetClientSize().x;
+    if (missing <= 0) return;
+    const int display = wxDisplay::GetFromWindow(this);
+    const wxRect screen = wxDisplay(static_cast<unsigned>(std::max(0, display))).GetClientArea();
+    SetSize(std::min(GetSize().x + missing, screen.width * 95 / 100), GetSize().y);
+    Layout();
+    if (GetScreenRect().GetRight() > screen.GetRight()) CentreOnParent(wxHORIZONTAL);
 }
 
 void BatchOutputDialog::FitTreeWidth() {

@@ -96,6 +96,7 @@ class BatchOutputDialog : public wxDialog {
     // The tree as wide as its names need, up to the share it was laid out with; the list
     // takes the rest of the row.
     void FitTreeWidth();
+    void FitListWidth();
     void OnInitDialog(wxInitDialogEvent& event);
     void OnModelingTypeChanged(widget::WTreeItem* item);
     void OnBeginDragPart(wxTreeEvent& event);

@@ -195,6 +195,20 @@ FileView::FileView(wxWindow* parent, wxWindowID id, PartFileOperations& operatio
     // A press soon after another comes as the second click of a double click; it counts as
     // a click all the same.
     tree_->Bind(wxEVT_LEFT_DCLICK, &FileView::OnTreeLeftDown, this);
+    // F2 and Delete do what the context menu's Rename and Delete do, with their questions.
+    tree_->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
+        if (event.GetModifiers() != wxMOD_NONE) {
+            event.Skip();
+        } else if (event.GetKeyCode() == WXK_F2) {
+            OnRename();
+        } else if (event.GetKeyCode() == WXK_DELETE || event.GetKeyCode() == WXK_NUMPAD_DELETE) {
+            wxCommandEvent command(wxEVT_MENU, WxId(ID_DELETE));
+            command.SetEventObject(this);
+            ProcessWindowEvent(command);
+        } else {
+            event.Skip();
+        }
+    });
     tree_->Bind(wxEVT_TREE_BEGIN_DRAG, &FileView::OnBeginDrag, this);
     tree_->Bind(wxEVT_MOTION, &FileView::OnMouseMove, this);
     tree_->Bind(wxEVT_TREE_END_DRAG, &FileView::OnEndDrag, this);
@@ -343,6 +357,38 @@ void FileView::OnRename() {
     if (item && IsRenamable(*item)) tree_->EditLabel(node);
 }
 
+void FileView::RemoveKeepingPlace(const std::shared_ptr<widget::WTreeItem>& item,
+                                  const std::shared_ptr<widget::WTreeItem>& preferred,
+                                  bool toNeighbour) {
+    if (!item || item->parent == nullptr || !model_) return;
+    widget::WTreeItem* parent = item->parent;
+    const int row = item->row;
+    std::shared_ptr<widget::WTreeItem> next = preferred;
+    if (!next && toNeighbour) {
+        next = parent->Child(row + 1, 0);
+        if (!next) next = parent->Child(row - 1, 0);
+        if (!next && parent->parent != nullptr) next = parent->parent->Child(parent->row, 0);
+    }
+    int x = 0;
+    int y = 0;
+    tree_->GetViewStart(&x, &y);
+
+    const bool hadSelection = tree_->GetSelection().IsOk();
+    model_->RemoveRow(row, parent);
+    // Chosen at once: the control would otherwise select a node of its own at the next idle
+    // time and scroll to it.
+    if (hadSelection && !tree_->GetSelection().IsOk()) {
+        PropertiesView* properties = operations_.Properties;
+        const bool unsaved = properties != nullptr && properties->IsModified();
+        if (!next || (unsaved && IsPartItem(*next) && !IsOpenPart(*next)) ||
+            !tree_->ChangeSelectionTo(next))
+            SelectOpenPart();
+    }
+    tree_->Scroll(x, y);
+    // Once more after the control has laid its rows out again.
+    CallAfter([this, x, y] { tree_->Scroll(x, y); });
+}
+
 bool FileView::OnSelectionChanging(widget::WTreeItem* item) {
     if (item == nullptr || !SelectedItem()) return true;
     // Asked in every case, folders included: asking ends an open edit of the grid.
@@ -361,10 +407,10 @@ bool FileView::OnSelectionChanging(widget::WTreeItem* item) {
 }
 
 void FileView::OnSelectionChanged(const wxTreeItemId& node) {
-    if (tree_->selectionRemoved_) {
+    if (tree_->selectionRemoved_ && !tree_->selectingInCode_) {
         // The control chose a neighbour of the removed node of its own accord, which opens
         // nothing: the selection goes back to what is open, or to none.
-        if (!tree_->selectingInCode_) CallAfter(&FileView::SelectOpenPart);
+        CallAfter(&FileView::SelectOpenPart);
         return;
     }
     const auto item = tree_->NodeItem(node);

@@ -90,6 +90,16 @@ public:
     // Starts editing the selected item's label.
     void OnRename();
 
+    // Removes `item`'s row from the tree's model with the view left where the user had it.
+    // When the selection goes with the row it moves to `preferred` when that is given, else
+    // with `toNeighbour` to the removed item's neighbour: the next item of its folder, else
+    // the one before, else the folder; else back to the open part. A part it moves to
+    // opens; with unsaved edits in the grid the selection goes back to the open part
+    // instead of asking.
+    void RemoveKeepingPlace(const std::shared_ptr<widget::WTreeItem>& item,
+                            const std::shared_ptr<widget::WTreeItem>& preferred = nullptr,
+                            bool toNeighbour = true);
+
     // Makes the part file of `item` the current part: loads it, shows its model in the
     // preview, its properties in the properties pane, its components and help pictures.
     // Folders and files no loader reads leave everything as it was.

@@ -20,20 +20,17 @@ ModelingTypeDialog::ModelingTypeDialog(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, Text(resources::IDS_EXPORT_CHANGE_KIND)) {
     // A wxChoice offers the texts only: nothing can be typed and nothing is sorted.
     kindChoice_ = new wxChoice(this, wxID_ANY);
-    auto* ok = new wxButton(this, wxID_OK, Text(resources::IDS_MODELING_TYPE_OK));
-    auto* cancel = new wxButton(this, wxID_CANCEL, Text(resources::IDS_MODELING_TYPE_CANCEL));
-    ok->SetDefault();
 
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(new wxStaticText(this, wxID_ANY, Text(resources::IDS_EXPORT_MODELING_TYPE)),
              wxSizerFlags().CenterVertical().Border(wxRIGHT, 8));
     row->Add(kindChoice_, wxSizerFlags(1).Expand());
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(ok, wxSizerFlags().Border(wxRIGHT, 6));
-    buttons->Add(cancel);
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(row, wxSizerFlags().Expand().Border(wxALL, 10));
-    top->Add(buttons, wxSizerFlags().Right().Border(wxLEFT | wxRIGHT | wxBOTTOM, 10));
+    // The toolkit's own buttons, as in the other dialogs: Cancel before OK, with mnemonics
+    // in both languages.
+    top->Add(CreateButtonSizer(wxOK | wxCANCEL),
+             wxSizerFlags().Right().Border(wxLEFT | wxRIGHT | wxBOTTOM, 10));
     SetSizer(top);
     SetMinSize(ConvertDialogToPixels(wxSize(186, 49)));
     Fit();
@@ -47,6 +44,7 @@ void ModelingTypeDialog::OnInitDialog(wxInitDialogEvent& event) {
     kindChoice_->Clear();
     for (const std::wstring& text : kindTexts) kindChoice_->Append(wxString(text));
     if (!kindTexts.empty()) kindChoice_->SetSelection(0);
+    kindChoice_->SetFocus();
 }
 
 // Without a selection the dialog stays open.

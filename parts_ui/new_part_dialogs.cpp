@@ -70,6 +70,21 @@ NewPartDialog::NewPartDialog(wxWindow* parent)
     BuildLayout();
     Bind(wxEVT_CHOICE, &NewPartDialog::OnTypeSelChange, this, typeChoice_->GetId());
     Bind(wxEVT_BUTTON, &NewPartDialog::OnOK, this, wxID_OK);
+    // The focus may come back to the name only when the window is active again after the
+    // message, and the toolkit places the caret then: the selection is made after it.
+    nameEdit_->Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
+        event.Skip();
+        if (selectNameOnFocus_) CallAfter(&NewPartDialog::SelectName);
+    });
+    nameEdit_->Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
+        event.Skip();
+        selectNameOnFocus_ = false;
+    });
+    // No type is chosen at first: that is what the user must fill in before anything else.
+    Bind(wxEVT_INIT_DIALOG, [this](wxInitDialogEvent& event) {
+        event.Skip();
+        typeChoice_->SetFocus();
+    });
 }
 
 void NewPartDialog::BuildLayout() {
@@ -116,12 +131,17 @@ void NewPartDialog::OnTypeSelChange(wxCommandEvent&) {
 
 void NewPartDialog::RefuseName(const wxString& message) {
     Refuse(message, wxICON_ERROR);
+    selectNameOnFocus_ = true;
     nameEdit_->SetFocus();
     // After the focus has arrived: taking the focus would otherwise move the caret again.
-    CallAfter([this] {
-        nameEdit_->SelectAll();
-        nameEdit_->ShowPosition(0);
-    });
+    CallAfter(&NewPartDialog::SelectName);
+}
+
+void NewPartDialog::SelectName() {
+    if (!selectNameOnFocus_) return;
+    // Showing a position moves the caret there, which would drop a selection made before.
+    nameEdit_->ShowPosition(0);
+    nameEdit_->SelectAll();
 }
 
 void NewPartDialog::OnOK(wxCommandEvent&) {

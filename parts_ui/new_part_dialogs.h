@@ -39,9 +39,12 @@ class NewPartDialog : public wxDialog {
     void OnOK(wxCommandEvent& event);
     // Shows a refusal of the name and selects the whole name for editing.
     void RefuseName(const wxString& message);
+    void SelectName();
 
     wxChoice* typeChoice_ = nullptr;
     wxTextCtrl* nameEdit_ = nullptr;
+    // Set by a refusal: the name is selected whenever it gets the focus, until it changes.
+    bool selectNameOnFocus_ = false;
     wxTextCtrl* folderEdit_ = nullptr;
 };
 

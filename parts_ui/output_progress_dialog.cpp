@@ -1,6 +1,9 @@
 #include "parts_ui/output_progress_dialog.h"
 
+#include <algorithm>
 #include <utility>
+
+#include <wx/display.h>
 
 #include <wx/button.h>
 #include <wx/sizer.h>
@@ -15,6 +18,9 @@
 namespace parts_ui {
 
 namespace {
+
+// Rows the list shows without scrolling, where the screen has room for them.
+constexpr int kRowsInView = 15;
 
 std::wstring ValueText(const std::shared_ptr<widget::WTreeItem>& item) {
     if (!item || item->value.IsEmpty()) return std::wstring();
@@ -31,9 +37,10 @@ std::wstring ValueText(const std::shared_ptr<widget::WTreeItem>& item) {
 // A caption but no system menu, hence no close box, nor any other button on the title bar.
 OutputProgressDialog::OutputProgressDialog(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, wxString(resources::LoadText(resources::IDS_OUTPUT_VIEW)), wxDefaultPosition,
-               wxDefaultSize, wxCAPTION) {
+               wxDefaultSize, wxCAPTION | wxRESIZE_BORDER) {
     platform::TitleBarWithoutButtons(GetHandle());
     SetSize(ConvertDialogToPixels(wxSize(351, 153)));
+    SetMinSize(GetSize());
     listView = new widget::WListView(this, wxID_ANY);
     listView->SetFitColumnsToTexts(true);
     okButton = new wxButton(this, wxID_OK);
@@ -74,6 +81,53 @@ OutputProgressDialog::OutputProgressDialog(wxWindow* parent)
 
 OutputProgressDialog::~OutputProgressDialog() {
     if (worker_.joinable()) worker_.join();
+    followConnection_.disconnect();
+}
+
+void OutputProgressDialog::FollowRunningRow(widget::WTreeItem* item) {
+    if (item == nullptr || item->column != kProgressState) return;
+    if (item->row < 0 || item->row >= listView->GetItemCount()) return;
+    if (ValueText(listView->listModel->root->Child(item->row, kProgressState)) ==
+        resources::LoadText(resources::IDS_STATE_RUNNING))
+        listView->EnsureVisible(item->row);
+}
+
+void OutputProgressDialog::FitToRows() {
+    const int rows = listView->GetItemCount();
+    wxRect row;
+    if (rows == 0 || !listView->GetItemRect(0, row)) return;
+    int columns = 0;
+    for (int c = 0; c < listView->GetColumnCount(); ++c) columns += listView->GetColumnWidth(c);
+    // The list's header and frame: what its client area lacks of its size, and the header.
+    const wxSize frame = listView->GetSize() - listView->GetClientSize();
+    wxSize list(columns + frame.x + 4, row.y + row.height * std::min(rows, kRowsInView) + frame.y + 4);
+    const wxRect screen = wxDisplay(static_cast<unsigned>(std::max(0, wxDisplay::GetFromWindow(this))))
+                              .GetClientArea();
+    const wxSize around = GetSize() - listView->GetSize();
+    wxSize size = list + around;
+    size.IncTo(GetMinSize());
+    size.DecTo(wxSize(screen.width * 9 / 10, screen.height * 9 / 10));
+    SetSize(size);
+    CentreOnParent();
+}
+
+void OutputProgressDialog::ShowMessageTip(wxMouseEvent& event) {
+    event.Skip();
+    wxWindow* rows = dynamic_cast<wxWindow*>(event.GetEventObject());
+    if (rows == nullptr) return;
+    int flags = 0;
+    const long row = listView->HitTest(
+        listView->ScreenToClient(rows->ClientToScreen(event.GetPosition())), flags);
+    const std::wstring message =
+        row < 0 ? std::wstring()
+                : ValueText(listView->listModel->root->Child(static_cast<int>(row), kProgressMessage));
+    if (rows->GetToolTipText() != wxString(message)) {
+        if (message.empty()) {
+            rows->UnsetToolTip();
+        } else {
+            rows->SetToolTip(wxString(message));
+        }
+    }
 }
 
 void OutputProgressDialog::AddJob(std::function<void()> job) { jobs_.push_back(std::move(job)); }
@@ -84,6 +138,14 @@ void OutputProgressDialog::OnInitDialog(wxInitDialogEvent& event) {
     if (worker_.joinable()) return;
     okButton->Disable();
     listView->Rebuild();
+    FitToRows();
+    if (listView->listModel) {
+        followConnection_ = listView->listModel->dataChanged.connect([this](widget::WTreeItem* item) {
+            widget::RunOnUiThread(this, [this, item] { FollowRunningRow(item); });
+        });
+    }
+    for (wxWindow* child : listView->GetChildren())
+        child->Bind(wxEVT_MOTION, &OutputProgressDialog::ShowMessageTip, this);
     running_ = true;
     worker_ = std::thread([this] { RunJobs(); });
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include <boost/signals2/connection.hpp>
 #include <wx/dialog.h>
 
 #include "widget/list_view.h"
@@ -45,6 +46,14 @@ private:
     void OnListDoubleClick(wxListEvent& event);
 
     std::deque<std::function<void()>> jobs_;
+    // Keeps the row being run in view; the model's signal comes on the worker thread.
+    void FollowRunningRow(widget::WTreeItem* item);
+    // As many rows in view as the run has, up to a screenful, and the texts' width.
+    void FitToRows();
+    // The whole Message of the row under the pointer, which the column may cut.
+    void ShowMessageTip(wxMouseEvent& event);
+
+    boost::signals2::scoped_connection followConnection_;
     std::thread worker_;
     bool running_ = false;  // read and written on the UI thread only
 };

@@ -236,8 +236,17 @@ void PartFileOperations::MovePartFile(const std::shared_ptr<widget::WTreeItem>& 
         return;
     }
     ReinsertMovedItem(*source, destination);
-    if (TreeModel && source->parent) TreeModel->RemoveRow(source->row, source->parent);
     if (Settings) Settings->FollowMovedPath(source_path, target);
+    if (Files && Settings && TreeModel) {
+        // The open part that moved stays selected at its new place; a selection that went
+        // with anything else goes back to the open part, as the move opens nothing.
+        std::shared_ptr<widget::WTreeItem> open;
+        if (!Settings->CurrentPartPath.empty() && IsSameOrBelow(Settings->CurrentPartPath, target))
+            open = TreeModel->FindItemByPath(Settings->CurrentPartPath);
+        Files->RemoveKeepingPlace(source, open, false);
+    } else if (TreeModel && source->parent) {
+        TreeModel->RemoveRow(source->row, source->parent);
+    }
     Log(wxString::Format("moved %s to %s", source_path, target));
 }
 
@@ -288,7 +297,11 @@ void PartFileOperations::DeletePartFile(const std::wstring& path) {
     }
     if (TreeModel) {
         if (auto item = TreeModel->FindItemByPath(path); item && item->parent) {
-            TreeModel->RemoveRow(item->row, item->parent);
+            if (Files) {
+                Files->RemoveKeepingPlace(item);
+            } else {
+                TreeModel->RemoveRow(item->row, item->parent);
+            }
         }
     }
     Log(wxString::Format("deleted part file: %s", path));

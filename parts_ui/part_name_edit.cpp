@@ -11,6 +11,7 @@
 #include "app/output_view.h"
 #include "parts_ui/part_name_rules.h"
 #include "resources/string_ids.h"
+#include "resources/string_table.h"
 
 namespace parts_ui {
 
@@ -59,13 +60,33 @@ void PartNameEdit::OnChar(wxKeyEvent& event) {
     event.Skip();
 }
 
+// The refusal as the tip shows it: the blank characters by name, since a space or a tab
+// shows as a mere gap, and every other character as itself ('&' included, which a label
+// would take for a mnemonic).
+wxString PartNameEdit::TipText() const {
+    std::wstring characters;
+    for (wchar_t c : ForbiddenNameCharacters) {
+        if (!characters.empty()) characters += L' ';
+        if (c == L' ') {
+            characters += resources::LoadText(resources::IDS_CHARACTER_SPACE);
+        } else if (c == L'\t') {
+            characters += resources::LoadText(resources::IDS_CHARACTER_TAB);
+        } else {
+            characters += c;
+        }
+    }
+    return wxString(resources::FormatString1(
+        resources::LoadText(resources::IDS_NAME_HAS_ANY_OF), characters));
+}
+
 // A small window of the tooltip's colours just below the box; it never takes the focus, so
 // typing goes on in the box.
 void PartNameEdit::ShowRefusalTip() {
     if (!tip_) {
         auto* tip = new wxPopupWindow(this, wxBORDER_SIMPLE);
         tip->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOBK));
-        auto* text = new wxStaticText(tip, wxID_ANY, wxString(refusalMessage));
+        auto* text = new wxStaticText(tip, wxID_ANY, wxEmptyString);
+        text->SetLabelText(TipText());
         text->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOTEXT));
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         sizer->Add(text, wxSizerFlags().Border(wxALL, 4));

@@ -23,6 +23,9 @@ class PartNameEdit : public widget::WEdit {
     // The message logged for a refused key, built when the box is made.
     std::wstring refusalMessage;
 
+    // The refusal as the tip shows it, with the blank characters named.
+    wxString TipText() const;
+
     // The tip that shows the refusal; null until a key was first refused.
     wxWindow* RefusalTip() const { return tip_; }
 

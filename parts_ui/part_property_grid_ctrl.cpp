@@ -14,10 +14,7 @@ wxString PartPropertyGridCtrl::InvalidValueText() const {
 }
 
 PartPropertyGridCtrl::PartPropertyGridCtrl(wxWindow* parent, wxWindowID id)
-    : widget::WPropertyGridCtrl(parent, id) {
-    // The hook sees the key before the grid or its in-place editor does.
-    Bind(wxEVT_CHAR_HOOK, &PartPropertyGridCtrl::OnCharHook, this);
-}
+    : widget::WPropertyGridCtrl(parent, id) {}
 
 void PartPropertyGridCtrl::DoShowPropertyError(wxPGProperty*, const wxString& message) {
     if (message.empty()) return;
@@ -35,35 +32,35 @@ wxPGProperty* PartPropertyGridCtrl::NextSibling(wxPGProperty* property) const {
     return next < parent->GetChildCount() ? parent->Item(next) : nullptr;
 }
 
+// The value being edited is committed on the way; a refused one keeps the selection and
+// its editor, and the key is taken all the same. The next value opens for typing.
+bool PartPropertyGridCtrl::MoveTo(wxPGProperty* next) {
+    if (SelectProperty(next, false) && GetSelection() == next) FocusEditor();
+    return true;
+}
+
 bool PartPropertyGridCtrl::HandleTab() {
     wxPGProperty* selected = GetSelection();
     if (selected == nullptr) return false;
     if (selected->GetChildCount() > 0) {
         Expand(selected);
-        SelectProperty(selected->Item(0), false);
-        return false;
+        return MoveTo(selected->Item(0));
     }
-    if (wxPGProperty* next = NextSibling(selected)) {
-        SelectProperty(next, false);
-        return true;
-    }
+    if (wxPGProperty* next = NextSibling(selected)) return MoveTo(next);
     // Up the hierarchy, at most as many levels as the selection lies below the top.
     wxPGProperty* ancestor = selected;
     for (unsigned level = selected->GetDepth() - 1; level > 0 && ancestor->GetParent() != nullptr;
          --level) {
         ancestor = ancestor->GetParent();
-        if (wxPGProperty* next = NextSibling(ancestor)) {
-            SelectProperty(next, false);
-            return true;
-        }
+        if (wxPGProperty* next = NextSibling(ancestor)) return MoveTo(next);
     }
     return false;
 }
 
-void PartPropertyGridCtrl::OnCharHook(wxKeyEvent& event) {
+bool PartPropertyGridCtrl::OnGridKey(const wxKeyEvent& event) {
     // Shift is not looked at: Shift+Tab walks forward as well.
     const bool tab =
         event.GetKeyCode() == WXK_TAB && (event.GetModifiers() & ~wxMOD_SHIFT) == wxMOD_NONE;
-    if (tab && HandleTab()) return;
-    event.Skip();
+    if (tab) return HandleTab();
+    return widget::WPropertyGridCtrl::OnGridKey(event);
 }

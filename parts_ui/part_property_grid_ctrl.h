@@ -23,11 +23,13 @@ class PartPropertyGridCtrl : public widget::WPropertyGridCtrl {
     void DoShowPropertyError(wxPGProperty* property, const wxString& message) override;
 
   protected:
+    // Tab first walks the properties; other keys are the grid's.
+    bool OnGridKey(const wxKeyEvent& event) override;
     // "True" and "False" in the UI language.
     wxString BoolText(bool value) const override;
     // The refusal of typed text in the UI language.
     wxString InvalidValueText() const override;
 
   private:
-    void OnCharHook(wxKeyEvent& event);
+    bool MoveTo(wxPGProperty* next);
 };

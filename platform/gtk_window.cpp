@@ -80,6 +80,16 @@ bool TitleBarWithoutButtons(void* gtkWindow) {
     return true;
 }
 
+bool MarkAsAlert(void* gtkWindow) {
+    static bool reported = false;
+    if (!Expected(gtkWindow != nullptr && GTK_IS_WIDGET(gtkWindow), "MarkAsAlert", reported))
+        return false;
+    AtkObject* accessible = gtk_widget_get_accessible(GTK_WIDGET(gtkWindow));
+    if (accessible == nullptr) return false;
+    atk_object_set_role(accessible, ATK_ROLE_ALERT);
+    return true;
+}
+
 bool IsMapped(void* gtkWidget) {
     static bool reported = false;
     return Expected(gtkWidget != nullptr && GTK_IS_WIDGET(gtkWidget), "IsMapped", reported) &&

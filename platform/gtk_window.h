@@ -35,6 +35,11 @@ bool SizeBeforeFirstShow(void* gtkWindow, int width, int height);
 // window manager. False when the window is already realised.
 bool TitleBarWithoutButtons(void* gtkWindow);
 
+// Tells assistive technology that a top-level window is an alert (a message box), as GTK's
+// own message dialogs are; a toolkit dialog is otherwise reported as a plain frame. False
+// for a handle that is no widget.
+bool MarkAsAlert(void* gtkWindow);
+
 // Whether the window has been put on screen (mapped). Under a window manager a top-level
 // window is put there some time after the toolkit's Show returns.
 bool IsMapped(void* gtkWidget);

@@ -497,6 +497,9 @@ enum StringId : std::uint32_t {
     IDS_WHY_DERIVED = 7080,
     IDS_WHY_SMALLEST_AREA = 7081,
     IDS_WHY_LARGEST_AREA = 7082,
+    // Blank characters named where a list of characters is shown.
+    IDS_CHARACTER_SPACE = 7200,
+    IDS_CHARACTER_TAB = 7201,
 };
 
 }  // namespace resources

@@ -558,6 +558,8 @@ const std::vector<StringRow> kRows = {
     {IDS_WHY_DERIVED, L"derived from the board, the wiring area and the chip", L"基板、配線領域およびチップから求まる値"},
     {IDS_WHY_SMALLEST_AREA, L"smallest wiring area or land made", L"製造される最小の配線領域またはランド"},
     {IDS_WHY_LARGEST_AREA, L"largest wiring area or land made", L"製造される最大の配線領域またはランド"},
+    {IDS_CHARACTER_SPACE, L"(space)", L"(スペース)"},
+    {IDS_CHARACTER_TAB, L"(tab)", L"(タブ)"},
 };
 
 const std::unordered_map<std::uint32_t, const StringRow*>& Index() {

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include <wx/toplevel.h>
+#include <wx/weakref.h>
+
 #include "widget/ui_thread.h"
 
 namespace widget {
@@ -29,6 +32,12 @@ bool WListView::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, cons
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
         event.Skip();
         if (fitColumns_) FitColumnsToTexts();
+    });
+    // The hook sees the key before the list or a dialog's Enter and Escape handling; an
+    // editor's keys are its own.
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        const wxWindow* focus = wxWindow::FindFocus();
+        if ((focus != this && focus != rowsWindow_) || !OnRowKey(event)) event.Skip();
     });
     // A column the user has dragged to a width keeps it: fitting the columns to their texts
     // again would undo the drag at the next change of a cell or of the list's size.
@@ -173,11 +182,68 @@ void WListView::OnRowsLeftDown(wxMouseEvent& event) {
             const auto delegate = columnDelegates.find(c);
             if (delegate == columnDelegates.end() || !delegate->second) continue;
             // Not skipped: the list keeps its selection.
+            focusedColumn_ = c;
             BeginEdit(r, c);
             return;
         }
     }
     event.Skip();
+}
+
+long WListView::KeyRow() const {
+    const long focused = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
+    if (focused >= 0 && focused < GetItemCount()) return focused;
+    return GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+}
+
+int WListView::FocusedColumn() const {
+    const auto known = columnDelegates.find(focusedColumn_);
+    if (known != columnDelegates.end() && known->second) return focusedColumn_;
+    int first = -1;
+    for (const auto& [column, delegate] : columnDelegates) {
+        if (!delegate) continue;
+        if (dynamic_cast<WEditDelegate*>(delegate.get()) != nullptr) return column;
+        if (first < 0) first = column;
+    }
+    return first;
+}
+
+bool WListView::OnRowKey(const wxKeyEvent& event) {
+    if (event.GetModifiers() != wxMOD_NONE) return false;
+    const int key = event.GetKeyCode();
+    const long row = KeyRow();
+    if (row < 0) return false;
+    int column = -1;
+    if (key == WXK_F2 || key == WXK_RETURN || key == WXK_NUMPAD_ENTER) {
+        column = FocusedColumn();
+    } else if (key == WXK_SPACE) {
+        for (const auto& [c, delegate] : columnDelegates) {
+            if (dynamic_cast<WComboBoxDelegate*>(delegate.get()) != nullptr) {
+                column = c;
+                break;
+            }
+        }
+    }
+    if (column < 0) return false;
+    EnsureVisible(row);
+    BeginEdit(static_cast<int>(row), column);
+    // Opened from the keyboard, a text is all selected, so that typing replaces it.
+    if (editEditor && editIndex.row == row && editIndex.column == column) {
+        if (auto* text = dynamic_cast<wxTextCtrl*>(editEditor->window.get())) text->SelectAll();
+    }
+    return true;
+}
+
+// Looked at once the focus change under way has settled: a focus the user moved elsewhere
+// stays there.
+void WListView::RefocusAfter(wxWindow* editor) {
+    wxWeakRef<wxWindow> gone(editor);
+    CallAfter([this, gone] {
+        wxWindow* focus = wxWindow::FindFocus();
+        if (focus == nullptr || focus == wxGetTopLevelParent(this) ||
+            (gone && (focus == gone.get() || gone->IsDescendant(focus))))
+            rowsWindow_->SetFocus();
+    });
 }
 
 void WListView::BeginEdit(int row, int column) {
@@ -274,6 +340,7 @@ void WListView::OnCommitEditor(wxWindow* editor) {
     }
     // The write may have released the editor (a slot rebuilding the view).
     if (FindOpenEditor(editor) != nullptr) {
+        RefocusAfter(editor);
         editor->Disable();
         editor->Hide();
     }
@@ -281,6 +348,7 @@ void WListView::OnCommitEditor(wxWindow* editor) {
 
 void WListView::OnEditorClosed(wxWindow* editor) {
     if (FindOpenEditor(editor) == nullptr) return;
+    RefocusAfter(editor);
     editor->Disable();
     editor->Hide();
 }

@@ -36,6 +36,12 @@ public:
     // Opens the column's editor over the cell when the column has a delegate and the
     // cell's item exists and has the editable flag.
     void BeginEdit(int row, int column);
+    // Keys on the focused row: F2 and Enter edit its focused cell (the column last clicked
+    // into, at first the first column edited as text), Space opens its first list of choices.
+    // True when the key was taken.
+    bool OnRowKey(const wxKeyEvent& event);
+    // The column F2 and Enter edit; -1 when no column has a delegate.
+    int FocusedColumn() const;
     // Takes a copy of the parent's font for the editors.
     bool UpdateFont();
     // Columns as wide as their texts (header included), the last one filling what is left
@@ -83,7 +89,13 @@ private:
     OpenEditor* FindOpenEditor(wxWindow* window);
     void SetCellText(int row, int column, const wxString& text);
 
+    // The row keys act on: the focused row, else the first selected one; -1 for none.
+    long KeyRow() const;
+    // Takes the focus back from an editor that is going away, so that keys stay here.
+    void RefocusAfter(wxWindow* editor);
+
     bool fitColumns_ = false;
+    int focusedColumn_ = -1;
     wxWindow* rowsWindow_ = nullptr;
     // The horizontal scroll position the header was last drawn for.
     int headerScroll_ = 0;

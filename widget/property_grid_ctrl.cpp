@@ -5,6 +5,7 @@
 #include <set>
 
 #include <wx/msgdlg.h>
+#include <wx/odcombo.h>
 #include <wx/propgrid/advprops.h>
 #include <wx/propgrid/props.h>
 
@@ -153,6 +154,62 @@ void WPropertyGridCtrl::BindEvents() {
         if (event.GetProperty() != nullptr && !cancellingEdit_)
             OnPropertyChanged(event.GetProperty());
     });
+    // The hook sees a key before the grid or its editor does.
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        if (!OnGridKey(event)) event.Skip();
+    });
+    Bind(wxEVT_CHAR, &WPropertyGridCtrl::OnGridChar, this);
+}
+
+bool WPropertyGridCtrl::IsEditable(const wxPGProperty* property) const {
+    return property != nullptr && !property->IsCategory() && property->IsEnabled() &&
+           !property->HasFlag(wxPG_PROP_READONLY);
+}
+
+bool WPropertyGridCtrl::FocusEditor(bool dropDown) {
+    wxPGProperty* selected = GetSelection();
+    if (!IsEditable(selected)) return false;
+    if (!IsEditorFocused() && !DoSelectProperty(selected, wxPG_SEL_FOCUS | wxPG_SEL_FORCE))
+        return false;
+    wxWindow* editor = GetEditorControl();
+    if (auto* text = dynamic_cast<wxTextCtrl*>(editor)) {
+        text->SelectAll();
+    } else if (auto* list = dynamic_cast<wxOwnerDrawnComboBox*>(editor)) {
+        if (dropDown) list->Popup();
+    }
+    return true;
+}
+
+bool WPropertyGridCtrl::OnGridKey(const wxKeyEvent& event) {
+    const int key = event.GetKeyCode();
+    const int modifiers = event.GetModifiers();
+    const bool drop = (key == WXK_F4 && modifiers == wxMOD_NONE) ||
+                      ((key == WXK_DOWN || key == WXK_NUMPAD_DOWN) && modifiers == wxMOD_ALT);
+    if (drop) {
+        // Only a list of choices drops down.
+        const wxPGProperty* selected = GetSelection();
+        if (selected == nullptr || selected->GetChoices().GetCount() == 0) return false;
+        return FocusEditor(true);
+    }
+    // In an open editor Enter is the editor's own (it commits); on a selected value it, and
+    // F2, open the editor.
+    if (IsEditorFocused() || modifiers != wxMOD_NONE) return false;
+    if (key == WXK_F2 || key == WXK_RETURN || key == WXK_NUMPAD_ENTER) return FocusEditor();
+    return false;
+}
+
+void WPropertyGridCtrl::OnGridChar(wxKeyEvent& event) {
+    const wxChar c = event.GetUnicodeKey();
+    const bool printable = c != WXK_NONE && c >= 0x20 && c != 0x7F &&
+                           (event.GetModifiers() & ~wxMOD_SHIFT) == wxMOD_NONE;
+    if (!printable || IsEditorFocused() || !FocusEditor()) {
+        event.Skip();
+        return;
+    }
+    auto* text = dynamic_cast<wxTextCtrl*>(GetEditorControl());
+    if (text == nullptr) return;
+    // Typed into the editor, so that the grid sees the value change as it sees typing.
+    text->WriteText(wxString(c));
 }
 
 bool WPropertyGridCtrl::FinishEdit() { return CommitChangesFromEditor(); }

@@ -52,6 +52,11 @@ public:
     // The item a property shows; null for a property the grid did not build.
     static WTreeItem* PropertyItem(const wxPGProperty* property);
 
+    // Opens the selected value's editor with the keyboard focus, its text all selected so
+    // that typing replaces it; a list of choices is opened as well with `dropDown`. False
+    // when the selection takes no edit (none, a group, a disabled value).
+    bool FocusEditor(bool dropDown = false);
+
     // Shows why typed text was refused.
     void DoShowPropertyError(wxPGProperty* property, const wxString& message) override;
     // A refusal without a reason of its own gives InvalidValueText() as its message.
@@ -60,6 +65,11 @@ public:
     std::shared_ptr<WTreeItemModel> gridModel;
 
 protected:
+    // A key pressed in the grid or in its editor, before either handles it: true when it
+    // was taken. Enter and F2 open the selected value's editor, F4 and Alt+Down its list
+    // of choices.
+    virtual bool OnGridKey(const wxKeyEvent& event);
+
     // The text a yes-or-no property shows for `value`; "True" and "False" here.
     virtual wxString BoolText(bool value) const;
     // The message for typed text that is no value of its property; empty keeps the
@@ -68,6 +78,10 @@ protected:
 
 private:
     void BindEvents();
+    // A character typed while a value is selected but not being edited starts its edit
+    // with that character.
+    void OnGridChar(wxKeyEvent& event);
+    bool IsEditable(const wxPGProperty* property) const;
     wxPGProperty* MakeProperty(const std::shared_ptr<WTreeItem>& item);
     // A value of the property as the item's value type; false when it has none.
     bool ItemValue(const wxPGProperty* property, const wxVariant& current, const WTreeItem& item,

@@ -30,6 +30,7 @@ std::string Bytes(const std::wstring& file) {
 TEST(HelpPictures, EveryCataloguedPictureIsBuiltAndDecodesInBothLanguages) {
     for (int language : {kUiLanguageEnglish, kUiLanguageJapanese}) {
         HelpImageCatalog catalog;
+        catalog.LoadSharp = true;
         catalog.Build(kHelpFolder, language);
         for (int type = 0; type < 10; ++type) {
             const auto files = HelpImageCatalog::FilesOf(type, language);
@@ -37,6 +38,8 @@ TEST(HelpPictures, EveryCataloguedPictureIsBuiltAndDecodesInBothLanguages) {
             ASSERT_EQ(pictures.size(), files.size()) << "type " << type << ", language " << language;
             for (const auto& picture : pictures) {
                 EXPECT_EQ(picture->Image.GetSize(), wxSize(480, 360)) << picture->Caption;
+                // Drawn again at twice the size for screens at scale 2.
+                EXPECT_EQ(picture->Sharp.GetSize(), wxSize(960, 720)) << picture->Caption;
             }
         }
     }

@@ -554,7 +554,8 @@ check "a cross-type move is refused with a message" test "$refused" = yes
 check "the refused part stays in its type folder" \
   test -f "$parts/QFP/QFP_Sample_1.qvx" -a ! -e "$parts/SOP/QFP_Sample_1.qvx"
 
-# A deleted part leaves no row highlighted: none is open afterwards.
+# A deleted part's place goes to its neighbour: the only part of its folder leaves the folder
+# selected, which opens nothing.
 xdotool windowactivate --sync "$frame"
 wait_focus_in Zentrik || true
 read -r dx dy dw dh <<<"$(wait_find file-tree-row PBGA_Sample_1 Zentrik)"
@@ -572,28 +573,9 @@ inactive=$(wait_pixel_still "$hx" "$hy") # the highlight while the tree has no f
 xdotool key Return                       # Yes
 timeout 10 bash -c "while [ -e '$parts/PBGA/PBGA_Sample_1.qvx' ]; do sleep 0.1; done" || true
 check "the part is deleted" test ! -e "$parts/PBGA/PBGA_Sample_1.qvx"
-tree_rows() {  # the rectangle around the file tree's rows and their highlight boxes, "X Y W H"
-  awk '$1 == "file-tree-row" {
-         if (n++ == 0 || $2 < x0) x0 = $2; if (n == 1 || $3 < y0) y0 = $3
-         if ($2 + $4 > x1) x1 = $2 + $4; if ($3 + $5 > y1) y1 = $3 + $5 }
-       END { print x0 - 4, y0, x1 - x0 + 8, y1 - y0 }' "$dump"
-}
-highlighted() {  # the pixels of the tree's rows in a highlight colour
-  local colours=("$selected") x y w h
-  [ "$inactive" != "$unselected" ] && colours+=("$inactive")
-  read -r x y w h <<<"$(tree_rows)"
-  import -window root -crop "${w}x${h}+${x}+${y}" -depth 8 txt:- |
-    grep -c -i -F "${colours[@]/#/-e}" || true
-}
-wait_no_highlight() {
-  local i calm=0
-  for ((i = 0; i < 100 && calm < 10; i++)); do
-    if [ "$(highlighted)" -eq 0 ]; then calm=$((calm + 1)); else calm=0; fi
-    sleep 0.1
-  done
-  [ "$calm" -ge 10 ]
-}
-check "after the delete no row of the tree is highlighted" wait_no_highlight
+check "after the delete the part's folder is selected" wait_find file-tree-row PBGA Zentrik selected
+row_gone() { [ -z "$(find file-tree-row PBGA_Sample_1 Zentrik)" ]; }
+check "the deleted part's row is gone from the tree" poll 100 row_gone
 import -window root "$outdir/after_delete.png"
 
 # Export: one kind per row, by mouse and by keyboard, in one run.

@@ -18,6 +18,7 @@
 #include "parts_ui/qfp_property_model.h"
 #include "platform/wide_string.h"
 #include "resources/string_ids.h"
+#include "resources/string_table.h"
 #include "tests/export/compact_test_util.h"
 #include "tests/parts_ui/log_frame.h"
 #include "tests/parts_ui/pane_test_util.h"
@@ -26,6 +27,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using parts_ui::BatchOutputDialog;
+using parts_ui::kExportKind;
+using parts_ui::kExportOutputName;
 using platform::PathToWide;
 using zentrik_test::AnyTopLevel;
 using zentrik_test::ClickAt;
@@ -271,7 +274,9 @@ TEST_F(ExportDialog, KindOptionsRenamingAndCollectiveChange) {
     wxCommandEvent chosen(wxEVT_COMBOBOX, combo->GetId());
     chosen.SetEventObject(combo);
     combo->GetEventHandler()->ProcessEvent(chosen);
-    sim_.Char(WXK_ESCAPE);
+    // The choice has ended the edit: the keys are the list's again, where Escape would
+    // close the dialog. The list still open is closed as the toolkit would close it.
+    combo->Dismiss();
     ASSERT_TRUE(WaitUntil([&] { return Cell(q1, 2) == L"Three-resistor model"; }));
     EXPECT_EQ(Cell(q1, 3), L"q1_3resistance");
 
@@ -336,7 +341,11 @@ TEST_F(ExportDialog, NameEditorRefusesForbiddenCharactersAndCommits) {
     // focus in the box, and until a character the box takes comes.
     ASSERT_TRUE(WaitUntil([&] { return edit->RefusalTip() && edit->RefusalTip()->IsShown(); }));
     wxWindow* tip = edit->RefusalTip();
-    EXPECT_EQ(tip->GetChildren().front()->GetLabel(), refusal);
+    // Every character shows: the blanks by name, '&' as itself.
+    EXPECT_EQ(static_cast<wxControl*>(tip->GetChildren().front())->GetLabelText(), edit->TipText());
+    EXPECT_EQ(edit->TipText().Find('\t'), wxNOT_FOUND);
+    EXPECT_NE(edit->TipText().Find(" & $ "), wxNOT_FOUND);
+    EXPECT_NE(edit->TipText().Find("(space) (tab) '"), wxNOT_FOUND);
     EXPECT_EQ(tip->GetScreenPosition().y, edit->GetScreenRect().GetBottom() + 1);
     EXPECT_LE(tip->GetScreenPosition().x, edit->GetScreenPosition().x);
     EXPECT_LT(tip->GetScreenRect().GetRight(), wxGetDisplaySize().x) << "the tip stays on screen";
@@ -412,6 +421,71 @@ TEST_F(ExportDialog, NameEditorRefusesForbiddenCharactersAndCommits) {
     ASSERT_TRUE(WaitUntil([&] { return edit->GetValue() == "abxyzq"; }));
     Click(d->destinationBox);
     ASSERT_TRUE(WaitUntil([&] { return Cell(0, 3) == L"abxyzq"; }));
+}
+
+// A row's output name and kind from the keyboard, in both languages: F2 and Enter edit the
+// name, Space opens the kinds, Escape leaves an editor and then closes the dialog.
+TEST_F(ExportDialog, RowsAreEditedAndTheDialogClosedByKeys) {
+    for (const bool japanese : {false, true}) {
+        resources::SetThreadLanguage(japanese ? resources::kLanguageJapanese
+                                              : resources::kLanguageEnglish);
+        if (dialog_ != nullptr) dialog_->Destroy();
+        Open();
+        BatchOutputDialog* d = dialog_;
+        // At its first size every header shows whole, the last one too.
+        int columns = 0;
+        for (int c = 0; c < d->listView->GetColumnCount(); ++c)
+            columns += d->listView->GetColumnWidth(c);
+        EXPECT_LE(columns, d->listView->GetClientSize().x) << japanese;
+        EXPECT_GT(d->listView->GetColumnWidth(kExportOutputName),
+                  d->listView->GetTextExtent(wxString(d->listModel->headers[kExportOutputName])).x);
+        d->AddPart(Item("QFP/q1.qvx"));
+        d->AddPart(Item("QFP/sub/q2.qvx"));
+        ClickAt(d->listView, CellCentre(1, 0));
+        ASSERT_TRUE(WaitUntil([&] { return d->listView->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED) == 1; }));
+        widget::WListView* list = d->listView;
+        const auto editorOpen = [&](int column) {
+            wxWindow* editor = list->editEditor ? list->editEditor->window.get() : nullptr;
+            return list->editIndex.row == 1 && list->editIndex.column == column &&
+                   editor != nullptr && editor->IsShown() && wxWindow::FindFocus() == editor;
+        };
+        const auto backInList = [&] {
+            wxWindow* focus = wxWindow::FindFocus();
+            return focus != nullptr && (focus == list || focus->GetParent() == list) &&
+                   !list->editEditor->window->IsShown();
+        };
+
+        sim_.Char(WXK_F2);
+        ASSERT_TRUE(WaitUntil([&] { return editorOpen(kExportOutputName); })) << japanese;
+        sim_.Char(WXK_END);
+        sim_.Text("x");
+        sim_.Char(WXK_RETURN);
+        ASSERT_TRUE(WaitUntil([&] { return Cell(1, kExportOutputName) == L"q2_detailx"; }));
+        ASSERT_TRUE(WaitUntil(backInList));
+
+        sim_.Char(WXK_SPACE);
+        ASSERT_TRUE(WaitUntil([&] { return editorOpen(kExportKind); })) << japanese;
+        sim_.Char(WXK_DOWN);
+        sim_.Char(WXK_RETURN);
+        ASSERT_TRUE(WaitUntil([&] { return Cell(1, kExportKind) == d->KindTexts().twoResistor; }));
+        EXPECT_EQ(Cell(1, kExportOutputName), L"q2_2resistance");
+        ASSERT_TRUE(WaitUntil(backInList));
+
+        // Enter edits the name still; Escape leaves the box keeping what it holds.
+        sim_.Char(WXK_RETURN);
+        ASSERT_TRUE(WaitUntil([&] { return editorOpen(kExportOutputName); })) << japanese;
+        sim_.Char(WXK_END);
+        sim_.Text("y");
+        sim_.Char(WXK_ESCAPE);
+        ASSERT_TRUE(WaitUntil(backInList));
+        EXPECT_EQ(Cell(1, kExportOutputName), L"q2_2resistancey");
+        EXPECT_TRUE(d->IsShown());
+        EXPECT_EQ(Cell(0, kExportOutputName), L"q1_detail");
+
+        sim_.Char(WXK_ESCAPE);
+        ASSERT_TRUE(WaitUntil([&] { return !d->IsShown(); })) << japanese;
+    }
+    resources::SetThreadLanguage(resources::kLanguageEnglish);
 }
 
 TEST_F(ExportDialog, ExportChecksRowsAndDeletingFollowsTheSelection) {

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <wx/choice.h>
 #include <wx/menu.h>
+#include <wx/uiaction.h>
 #include <wx/propgrid/property.h>
 
 #include <algorithm>
+#include <fstream>
 
 #include "app/command_ids.h"
 #include "app/help_view.h"
@@ -297,7 +299,8 @@ TEST_F(FileTreePane, TheSelectionShowsWhatIsOpen) {
     answer = wxYES;
     operations.DeletePartFile(sop.wstring());
     DispatchPending();
-    EXPECT_TRUE(WaitUntil([&] { return files->GetSelectedPath().empty(); }))
+    // The selection goes to the deleted part's folder, its only neighbour, which opens nothing.
+    EXPECT_TRUE(WaitUntil([&] { return files->GetSelectedPath() == Part("SOP").wstring(); }))
         << "selected after the delete: " << files->GetSelectedPath();
     EXPECT_TRUE(settings.CurrentPartPath.empty());
 
@@ -327,6 +330,60 @@ TEST_F(FileTreePane, TheSelectionShowsWhatIsOpen) {
     EXPECT_FALSE(tree->GetEditControl()) << "no rename started";
 }
 
+// With 500 parts in 40 folders, a delete and a move leave the rows where they stood on the
+// screen; the deleted part's place goes to the next part of its folder, which is selected
+// and opened, so that a click where the user looks lands on what is shown there.
+TEST_F(FileTreePane, ALongTreeKeepsItsPlaceAfterADeleteAndAMove) {
+    FileOperationSeams seams;
+    seams.trash = [](const fs::path& path, std::string&) { return fs::remove(path); };
+    SetFileOperationSeams(seams);
+    int folders = 0;
+    int parts = 0;
+    for (const std::string type : {"QFP", "SOP", "PBGA", "FCBGA"}) {
+        const std::string bytes = ReadBytes(Path(type));
+        for (int b = 0; b < 10; ++b, ++folders) {
+            const fs::path folder = Part(type + "/batch_" + std::to_string(b));
+            fs::create_directories(folder);
+            for (int p = 0; p < 12 + folders % 2; ++p, ++parts) {
+                std::ofstream(folder / ("p" + std::to_string(10 + p) + ".qvx")) << bytes;
+            }
+        }
+    }
+    ASSERT_EQ(parts, 500);
+    frame->Reload();
+    const fs::path batch = Part("PBGA/batch_2");
+    const fs::path removed = batch / "p15.qvx";
+    tree->ScrollTo(Node(batch));
+    DispatchPending();
+    Select(removed);
+    int x = 0, y = 0;
+    tree->GetViewStart(&x, &y);
+    ASSERT_GT(y, 0) << "the tree is scrolled";
+    const wxPoint place = zentrik_test::NodePoint(tree, Node(removed));
+
+    answer = wxYES;
+    operations.DeletePartFile(removed.wstring());
+    const fs::path next = batch / "p16.qvx";
+    ASSERT_TRUE(WaitUntil([&] { return settings.CurrentPartPath == next.wstring(); }));
+    DispatchPending();
+    EXPECT_EQ(files->GetSelectedPath(), next.wstring());
+    int nowX = 0, nowY = 0;
+    tree->GetViewStart(&nowX, &nowY);
+    EXPECT_EQ(nowY, y);
+    EXPECT_EQ(zentrik_test::NodePoint(tree, Node(next)), place);
+
+    // A part moved out of the folder leaves the view and the open part as they were.
+    const fs::path moved = batch / "p18.qvx";
+    operations.MovePartFile(files->Tree()->NodeItem(Node(moved)),
+                            files->Tree()->NodeItem(Node(Part("PBGA/batch_3"))));
+    DispatchPending();
+    ASSERT_TRUE(fs::exists(Part("PBGA/batch_3/p18.qvx")));
+    tree->GetViewStart(&nowX, &nowY);
+    EXPECT_EQ(nowY, y);
+    EXPECT_EQ(files->GetSelectedPath(), next.wstring());
+    EXPECT_EQ(zentrik_test::NodePoint(tree, Node(next)), place);
+}
+
 TEST_F(FileTreePane, NewPartGoesToTheSelectedSubfolderAndOpens) {
     const fs::path boards = Part("PBGA/boards");
     Select(boards);
@@ -350,6 +407,29 @@ TEST_F(FileTreePane, NewPartGoesToTheSelectedSubfolderAndOpens) {
     ExpectLastLines("part file was created: " + fresh.string(), "read from " + fresh.string());
     EXPECT_EQ(files->GetSelectedPath(), fresh.wstring());
     EXPECT_TRUE(asked.empty());
+}
+
+TEST_F(FileTreePane, F2AndDeleteInTheTreeRenameAndDeleteWithTheQuestion) {
+    BindFileCommands(*frame, operations, [this] { return frame; });
+    FileOperationSeams seams;
+    seams.trash = [](const fs::path& path, std::string&) { return fs::remove(path); };
+    SetFileOperationSeams(seams);
+    const fs::path part = Part("PBGA/second.qvx");
+    Select(part);
+    wxUIActionSimulator sim;
+    sim.Char(WXK_F2);
+    ASSERT_TRUE(WaitUntil([&] { return tree->GetEditControl() != nullptr; }));
+    sim.Char(WXK_ESCAPE);
+    ASSERT_TRUE(WaitUntil([&] { return tree->GetEditControl() == nullptr; }));
+
+    answer = wxNO;
+    sim.Char(WXK_DELETE);
+    ASSERT_TRUE(WaitUntil([&] { return asked.size() == 1u; }));
+    EXPECT_TRUE(fs::exists(part)) << "No keeps the part";
+    answer = wxYES;
+    sim.Char(WXK_DELETE);
+    ASSERT_TRUE(WaitUntil([&] { return !fs::exists(part); }));
+    EXPECT_EQ(asked.size(), 2u);
 }
 
 TEST_F(FileTreePane, FileCommandsFollowTheSelection) {

@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "app/message_box.h"
+#include "parts_ui/modeling_type_dialog.h"
 #include "platform/wide_string.h"
 #include "tests/support/wx_test.h"
 
@@ -128,6 +129,22 @@ TEST_F(NameDialogs, NewPartChecksInOrderAndStaysOpen) {
     EXPECT_EQ(dialog->partName, L"taken");
     EXPECT_EQ(dialog->destinationFolder, dialog->defaultFolders[3]);
     dialog->Destroy();
+}
+
+// Each dialog opens on what the user must fill in; the buttons stand Cancel before OK.
+TEST_F(NameDialogs, DialogsOpenOnTheirFirstFieldWithCancelBeforeOk) {
+    auto* part = new NewPartDialog(frame_);
+    Show(part);
+    EXPECT_TRUE(WaitUntil([&] { return wxWindow::FindFocus() == part->typeChoice(); }));
+    part->Destroy();
+
+    auto* kinds = new parts_ui::ModelingTypeDialog(frame_);
+    kinds->kindTexts = {L"Simple", L"Detail"};
+    Show(kinds);
+    EXPECT_TRUE(WaitUntil([&] { return wxWindow::FindFocus() == kinds->kindChoice(); }));
+    EXPECT_LT(kinds->FindWindow(wxID_CANCEL)->GetScreenPosition().x,
+              kinds->FindWindow(wxID_OK)->GetScreenPosition().x);
+    kinds->Destroy();
 }
 
 TEST_F(NameDialogs, NewFolderRefusesOnlyPathCharacters) {

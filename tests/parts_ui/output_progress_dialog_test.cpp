@@ -421,6 +421,33 @@ TEST(ProgressDialog, HeldRunRefusesToCloseAndFinishedRowsOpenTheirReport) {
     EXPECT_FALSE(run.dialog->IsShown()) << "after the run Esc closes the dialog";
 }
 
+// A long run shows a screenful of rows and keeps the row being run in view.
+TEST(ProgressDialog, ALongRunShowsManyRowsAndFollowsTheRunningOne) {
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    auto services = std::make_shared<ScriptedServices>(
+        [released](const std::wstring&, const std::wstring& part, const std::wstring&,
+                   pkg::NodePairList&, double*) {
+            if (part == L"p24") released.wait();
+            return true;
+        });
+    std::vector<ExportRow> rows;
+    for (int r = 0; r < 30; ++r) {
+        const std::wstring name = L"p" + std::to_wstring(r);
+        rows.push_back({name, name, L"Detail", name});
+    }
+    ProgressRun run(rows, services, L"/out");
+    run.dialog->Show();
+    ASSERT_TRUE(zentrik_test::WaitUntil([&] { return run.State(24) == L"Running"; }));
+    zentrik_test::DispatchPending();
+    widget::WListView* list = run.dialog->listView;
+    EXPECT_GE(list->GetCountPerPage(), 15);
+    EXPECT_LE(list->GetTopItem(), 24);
+    EXPECT_GT(list->GetTopItem() + list->GetCountPerPage(), 24) << "the running row is in view";
+    release.set_value();
+    ASSERT_TRUE(zentrik_test::WaitUntil([&] { return run.dialog->okButton->IsEnabled(); }));
+}
+
 TEST(ProgressDialog, OkIsEnabledWhenEveryRowAndAJobThrow) {
     auto services = std::make_shared<ScriptedServices>(
         [](const std::wstring&, const std::wstring&, const std::wstring&, pkg::NodePairList&,

@@ -228,6 +228,30 @@ TEST_F(PropertiesViewTest, TabWalksDepthFirst) {
     EXPECT_EQ(Grid()->NextSibling(nullptr), nullptr);
 }
 
+// A user fills a part from the keyboard after one click: each Tab commits the value typed
+// and opens the next one, so that what is typed next replaces it.
+TEST_F(PropertiesViewTest, TypedValuesAndTabsCommitEachValue) {
+    const std::shared_ptr<widget::WTreeItem> x = Item(Key(199, 179));
+    const std::shared_ptr<widget::WTreeItem> y = Item(Key(199, 180));
+    const std::shared_ptr<widget::WTreeItem> thickness = Item(Key(199, 181));
+    Grid()->EnsureVisible(x->property);
+    const wxRect rect = Grid()->GetPropertyRect(x->property, x->property);
+    zentrik_test::ClickAt(Grid(), Grid()->CalcScrolledPosition(wxPoint(
+                                      Grid()->GetSplitterPosition() + 30, rect.y + rect.height / 2)));
+    ASSERT_TRUE(WaitUntil([&] { return Grid()->IsEditorFocused(); }));
+    wxUIActionSimulator sim;
+    sim.Text("8");
+    sim.Char(WXK_TAB);
+    sim.Text("9");
+    sim.Char(WXK_TAB);
+    sim.Text("1.1");
+    sim.Char(WXK_RETURN);
+    ASSERT_TRUE(WaitUntil([&] { return thickness->value == Variant::FromR8(1.1); }));
+    EXPECT_EQ(x->value, Variant::FromR8(8.0));
+    EXPECT_EQ(y->value, Variant::FromR8(9.0));
+    EXPECT_TRUE(view->IsModified());
+}
+
 TEST_F(PropertiesViewTest, ChoicesOutsideTheirOptionsShowAsStored) {
     pkg::bga::BGADetailedModel bga(false);
     bga.board.number_of_layer = 3;

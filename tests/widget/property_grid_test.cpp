@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
+#include <wx/odcombo.h>
 #include <wx/panel.h>
 #include <wx/propgrid/props.h>
+#include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
 #include "tests/support/wx_test.h"
@@ -140,6 +142,56 @@ TEST_F(PropertyGridTest, TypedValueKeepsItsTypeThenRestoreAndCommit) {
     grid->ResetOriginalValues();
     EXPECT_EQ(real->value, Variant::FromR8(4.0));
     EXPECT_EQ(property->GetValue().GetDouble(), 4.0);
+}
+
+// Keys on a selected value: Enter and F2 open its editor with the text selected, a typed
+// character starts the edit with itself, Escape drops the edit, F4 and Alt+Down open a list.
+TEST_F(PropertyGridTest, KeysOpenCommitAndCancelEdits) {
+    auto choice = Valued(L"Choice", Variant::FromBstr(L"x"));
+    for (const wchar_t* option : {L"x", L"y"}) choice->AddOption(option);
+    model->root->rows[0][0]->AppendRow(choice);
+    grid->Rebuild();
+    zentrik_test::DispatchPending();
+    grid->SelectProperty(real->property, false);
+    grid->SetFocus();
+    ASSERT_TRUE(WaitUntil([&] { return wxWindow::FindFocus() == grid; }));
+    wxUIActionSimulator sim;
+    const auto editorText = [&] {
+        auto* text = dynamic_cast<wxTextCtrl*>(grid->GetEditorControl());
+        return text != nullptr && grid->IsEditorFocused() ? text->GetValue() : wxString("-");
+    };
+
+    for (const int key : {WXK_F2, WXK_RETURN}) {
+        sim.Char(key);
+        ASSERT_TRUE(WaitUntil([&] { return grid->IsEditorFocused(); })) << key;
+        sim.Text("3");  // the selected text is replaced
+        ASSERT_TRUE(WaitUntil([&] { return editorText() == "3"; })) << key;
+        sim.Char(WXK_ESCAPE);
+        ASSERT_TRUE(WaitUntil([&] { return !grid->IsEditorFocused(); })) << key;
+        EXPECT_EQ(real->value, Variant::FromR8(1.5)) << "Escape drops the edit";
+    }
+    sim.Text("4");
+    ASSERT_TRUE(WaitUntil([&] { return editorText() == "4"; }));
+    sim.Char(WXK_RETURN);
+    ASSERT_TRUE(WaitUntil([&] { return real->value == Variant::FromR8(4.0); }));
+
+    grid->SelectProperty(choice->property, false);
+    grid->SetFocus();
+    ASSERT_TRUE(WaitUntil([&] { return wxWindow::FindFocus() == grid; }));
+    for (const bool alt : {true, false}) {
+        if (alt) {
+            sim.Char(WXK_DOWN, wxMOD_ALT);
+        } else {
+            sim.Char(WXK_F4);
+        }
+        wxOwnerDrawnComboBox* list = nullptr;
+        ASSERT_TRUE(WaitUntil([&] {
+            list = dynamic_cast<wxOwnerDrawnComboBox*>(grid->GetEditorControl());
+            return list != nullptr && list->IsPopupShown();
+        })) << alt;
+        list->Dismiss();
+        ASSERT_TRUE(WaitUntil([&] { return !list->IsPopupShown(); }));
+    }
 }
 
 TEST_F(PropertyGridTest, NameColumnFollowsTheWidthFromANarrowStart) {
