@@ -7,6 +7,7 @@
 
 #include "models/bga/bga_simplified_model.h"
 #include "models/detailed_model.h"
+#include "models/model_geometry.h"
 #include "models/package_types.h"
 #include "models/qfp/qfp_simplified_model.h"
 #include "resources/string_ids.h"
@@ -25,8 +26,8 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// Slack for comparing block faces computed by different sums of the same lengths (mm).
-constexpr double kFaceSlack = 1e-9;
+// Equal discs on a plane cover at most pi / (2 sqrt 3) of it, in the hexagonal packing.
+constexpr double kDiscPackingLimit = 0.9068996821171089;
 
 // Runs the rules in order and keeps the first one broken. Each check returns whether its
 // rule holds, so a chain of them joined by && stops at the first failure.
@@ -98,7 +99,7 @@ public:
         return (f >= 0.0 && f <= 1.0) || Fail(message, 0);
     }
     bool Block(const NamedCuboid& b) {
-        if (b.box.dx > 0.0 && b.box.dy > 0.0 && b.box.dz > 0.0 && b.box.z >= -kFaceSlack) {
+        if (b.box.dx > 0.0 && b.box.dy > 0.0 && b.box.dz > 0.0 && AtMost(0.0, b.box.z)) {
             return true;
         }
         violation_ = {r::IDS_RULE_BLOCK_EMPTY, 0,
@@ -147,20 +148,21 @@ double RowExtent(std::int32_t count, double pitch, double width) {
 }
 
 bool Inside(const XY& inner, const XY& outer) {
-    return inner.x <= outer.x && inner.y <= outer.y;
+    return AtMost(inner.x, outer.x) && AtMost(inner.y, outer.y);
 }
 
 // Whether block `inner` lies within `outer` across (x) and along (y) the package.
 bool FootprintInside(const Cuboid& inner, const Cuboid& outer) {
-    return inner.x >= outer.x - kFaceSlack &&
-           inner.x + inner.dx <= outer.x + outer.dx + kFaceSlack &&
-           inner.y >= outer.y - kFaceSlack &&
-           inner.y + inner.dy <= outer.y + outer.dy + kFaceSlack;
+    return AtMost(outer.x, inner.x) && AtMost(inner.x + inner.dx, outer.x + outer.dx) &&
+           AtMost(outer.y, inner.y) && AtMost(inner.y + inner.dy, outer.y + outer.dy);
 }
 
 bool TopWithin(const Cuboid& inner, const Cuboid& outer) {
-    return inner.z + inner.dz <= outer.z + outer.dz + kFaceSlack;
+    return AtMost(inner.z + inner.dz, outer.z + outer.dz);
 }
+
+// Equal neighbours at `pitch` keep a gap only when each is narrower than the pitch.
+bool Clear(double width, double pitch) { return width < pitch - kGeometryTolerance; }
 
 // The blocks of the group `name` of a built model; empty when it has no such group.
 std::vector<NamedCuboid> GroupBlocks(const Group& root, const wchar_t* name) {
@@ -238,14 +240,14 @@ RuleViolation CheckPowerDeviceGeometry(const PowerDeviceRuleInput& p) {
         return FootprintInside(chip, b.box);
     });
     const auto within_mold = [&](const NamedCuboid& b) {
-        return b.box.x >= mold.x - kFaceSlack &&
-               b.box.x + b.box.dx <= mold.x + mold.dx + kFaceSlack && TopWithin(b.box, mold);
+        return AtMost(mold.x, b.box.x) && AtMost(b.box.x + b.box.dx, mold.x + mold.dx) &&
+               TopWithin(b.box, mold);
     };
     const bool plates_in = std::all_of(plates.begin(), plates.end(), [&](const NamedCuboid& b) {
-        return within_mold(b) && b.box.y >= mold.y - kFaceSlack;
+        return within_mold(b) && AtMost(mold.y, b.box.y);
     });
     const bool leads_in = std::all_of(leads.begin(), leads.end(), [&](const NamedCuboid& b) {
-        return within_mold(b) && b.box.y + b.box.dy <= mold.y + mold.dy + kFaceSlack;
+        return within_mold(b) && AtMost(b.box.y + b.box.dy, mold.y + mold.dy);
     });
     const bool holds =
         std::all_of(pads.begin(), pads.end(),
@@ -306,17 +308,17 @@ RuleViolation CheckQFPRules(const QFPRuleInput& p) {
                    r::IDS_NAME_SPECIFIC_HEAT_LEAD) &&
         c.ChipValues(p.chip) && (!bonded || c.BondValues(p.bonded_part)) &&
         (!wire || c.WireValues(p.wire)) &&
-        // The chip sits on the die pad, the die pad inside the mold.
-        c.Holds(Inside(p.chip.size, p.die_pad.size), r::IDS_RULE_CHIP_ON_DIE_PAD) &&
+        // The chip sits on the die pad and may overhang a small one; both inside the mold.
+        c.Holds(Inside(p.chip.size, p.mold.size), r::IDS_RULE_CHIP_IN_MOLD) &&
         c.Holds(Inside(p.die_pad.size, p.mold.size), r::IDS_RULE_DIE_PAD_IN_MOLD) &&
         // The leads of a side are centred on it: the Xmin/Xmax leads run along y.
-        c.Holds(lead.pitch >= lead.width, r::IDS_RULE_LEAD_PITCH) &&
-        c.Holds(RowExtent(lead.number_of_xmin_xmax_lead, lead.pitch, lead.width) <=
-                    p.mold.size.y,
+        c.Holds(Clear(lead.width, lead.pitch), r::IDS_RULE_LEAD_PITCH_GAP) &&
+        c.Holds(AtMost(RowExtent(lead.number_of_xmin_xmax_lead, lead.pitch, lead.width),
+                       p.mold.size.y),
                 r::IDS_RULE_LEADS_X_FIT) &&
         (!p.four_sided ||
-         c.Holds(RowExtent(lead.number_of_ymin_ymax_lead, lead.pitch, lead.width) <=
-                     p.mold.size.x,
+         c.Holds(AtMost(RowExtent(lead.number_of_ymin_ymax_lead, lead.pitch, lead.width),
+                        p.mold.size.x),
                  r::IDS_RULE_LEADS_Y_FIT)) &&
         // A gull wing: the foot holds the riser, the shoulder runs on to the mold edge.
         c.Holds(lead.thickness <= outer.length_of_mouting_area &&
@@ -325,18 +327,28 @@ RuleViolation CheckQFPRules(const QFPRuleInput& p) {
         // Heights above the mold's bottom: the lead frame leaves the mold at
         // height_from_bottom_of_mold, the die pad (as thick as the lead frame) lies depress
         // lower, and die attach and chip stack on it.
-        c.Holds(outer.height_from_bottom_of_mold + lead.thickness <= p.mold.thickness,
+        c.Holds(AtMost(outer.height_from_bottom_of_mold + lead.thickness, p.mold.thickness),
                 r::IDS_RULE_LEADS_IN_MOLD_HEIGHT) &&
-        c.Holds(p.die_pad.depress <= outer.height_from_bottom_of_mold,
+        c.Holds(AtMost(p.die_pad.depress, outer.height_from_bottom_of_mold),
                 r::IDS_RULE_DIE_PAD_ABOVE_MOLD_BOTTOM) &&
-        c.Holds(outer.height_from_bottom_of_mold - p.die_pad.depress + lead.thickness +
-                        (bonded ? p.bonded_part.thickness : 0.0) + p.chip.thickness <=
-                    p.mold.thickness,
+        c.Holds(AtMost(outer.height_from_bottom_of_mold - p.die_pad.depress + lead.thickness +
+                           (bonded ? p.bonded_part.thickness : 0.0) + p.chip.thickness,
+                       p.mold.thickness),
                 r::IDS_RULE_CHIP_IN_MOLD_HEIGHT) &&
+        // The wires loop over the chip's top, under the mold's.
+        (!wire ||
+         c.Holds(AtMost(outer.height_from_bottom_of_mold - p.die_pad.depress + lead.thickness +
+                            (bonded ? p.bonded_part.thickness : 0.0) + p.chip.thickness +
+                            p.wire.diameter,
+                        p.mold.thickness),
+                 r::IDS_RULE_WIRES_UNDER_MOLD_TOP)) &&
         (!suspension ||
          c.Holds(p.suspension_lead.width <= std::min(p.die_pad.size.x, p.die_pad.size.y),
                  r::IDS_RULE_SUSPENSION_ON_DIE_PAD)) &&
-        (!wire || c.Holds(p.wire.diameter <= p.chip.thickness, r::IDS_RULE_WIRE_WITHIN_CHIP)) &&
+        // The wires' fans run down from the chip's top and must stay clear of the die pad.
+        (!wire || c.Holds(AtMost(p.wire.diameter,
+                                 p.chip.thickness + (bonded ? p.bonded_part.thickness : 0.0)),
+                          r::IDS_RULE_WIRE_WITHIN_CHIP)) &&
         // The inner leads run from the mold edge to their tips offset beside the die pad.
         c.Holds(p.die_pad.size.x + 2.0 * p.inner_lead.offset < p.mold.size.x &&
                     p.die_pad.size.y + 2.0 * p.inner_lead.offset < p.mold.size.y,
@@ -415,10 +427,11 @@ RuleViolation CheckBGARules(const BGARuleInput& p) {
            c.Conductivity(via.thermal_conductivity, r::IDS_NAME_VIA_CONDUCTIVITY) &&
            c.Material(via.density, r::IDS_NAME_DENSITY_VIA, via.specific_heat,
                       r::IDS_NAME_SPECIFIC_HEAT_VIA) &&
-           c.Holds(2.0 * via.thick_of_coat <= via.outer_diameter, r::IDS_RULE_VIA_COATING) &&
-           c.Holds(via.pitch >= via.outer_diameter, r::IDS_RULE_VIA_PITCH) &&
-           c.Holds(RowExtent(via.number.x, via.pitch, via.outer_diameter) <= board.size.x &&
-                       RowExtent(via.number.y, via.pitch, via.outer_diameter) <= board.size.y,
+           c.Holds(AtMost(2.0 * via.thick_of_coat, via.outer_diameter), r::IDS_RULE_VIA_COATING) &&
+           c.Holds(Clear(via.outer_diameter, via.pitch), r::IDS_RULE_VIA_PITCH_GAP) &&
+           c.Holds(AtMost(RowExtent(via.number.x, via.pitch, via.outer_diameter), board.size.x) &&
+                       AtMost(RowExtent(via.number.y, via.pitch, via.outer_diameter),
+                              board.size.y),
                    r::IDS_RULE_VIAS_FIT))) &&
          c.Length(ball.diameter, r::IDS_NAME_BALL_DIAMETER) &&
          c.Length(ball.pitch, r::IDS_NAME_BALL_PITCH) &&
@@ -441,26 +454,36 @@ RuleViolation CheckBGARules(const BGARuleInput& p) {
                       (layout != 2 || (centre.x <= all.x - 2 * out.x &&
                                        centre.y <= all.y - 2 * out.y)),
                   r::IDS_RULE_BALL_LINES)) &&
-         c.Holds(ball.pitch >= ball.diameter, r::IDS_RULE_BALL_PITCH) &&
-         c.Holds(RowExtent(all.x, ball.pitch, ball.diameter) <= board.size.x &&
-                     RowExtent(all.y, ball.pitch, ball.diameter) <= board.size.y,
+         c.Holds(Clear(ball.diameter, ball.pitch), r::IDS_RULE_BALL_PITCH_GAP) &&
+         c.Holds(AtMost(ball.height, ball.diameter), r::IDS_RULE_BALL_HEIGHT) &&
+         c.Holds(AtMost(RowExtent(all.x, ball.pitch, ball.diameter), board.size.x) &&
+                     AtMost(RowExtent(all.y, ball.pitch, ball.diameter), board.size.y),
                  r::IDS_RULE_BALLS_FIT) &&
          c.Holds(Inside(p.mold.size, board.size), r::IDS_RULE_MOLD_ON_BOARD) &&
          c.Holds(Inside(p.chip.size, p.mold.size), r::IDS_RULE_CHIP_IN_MOLD) &&
          (!pbga || c.Holds(Inside(board.land_size, board.size) &&
-                               2.0 * board.wiring_area_size.x <= board.size.x &&
-                               2.0 * board.wiring_area_size.y <= board.size.y,
+                               AtMost(2.0 * board.wiring_area_size.x, board.size.x) &&
+                               AtMost(2.0 * board.wiring_area_size.y, board.size.y),
                            r::IDS_RULE_LAND_ON_BOARD)) &&
          // The mold stands on the substrate's top; die attach or bumps and the chip within it.
-         c.Holds((bonded ? p.bonded_part.thickness : 0.0) + (pbga ? 0.0 : p.bump.thickness) +
-                         p.chip.thickness <=
-                     p.mold.thickness,
+         c.Holds(AtMost((bonded ? p.bonded_part.thickness : 0.0) +
+                            (pbga ? 0.0 : p.bump.thickness) + p.chip.thickness,
+                        p.mold.thickness),
                  r::IDS_RULE_CHIP_IN_MOLD_HEIGHT) &&
-         // The bumps stand side by side under the chip.
+         // The bumps stand side by side under the chip, no more densely than equal discs.
+         (pbga || c.Holds(AtMost(p.bump.diameter, std::min(p.chip.size.x, p.chip.size.y)),
+                          r::IDS_RULE_BUMP_WITHIN_CHIP)) &&
          (pbga || c.Holds(p.bump.number * kPi * (p.bump.diameter * p.bump.diameter) / 4.0 <=
-                              p.chip.size.x * p.chip.size.y,
-                          r::IDS_RULE_BUMPS_FILL)) &&
-         (!wire || c.Holds(p.wire.diameter <= p.chip.thickness, r::IDS_RULE_WIRE_WITHIN_CHIP)) &&
+                              kDiscPackingLimit * p.chip.size.x * p.chip.size.y,
+                          r::IDS_RULE_BUMPS_PACKING)) &&
+         (!wire || c.Holds(AtMost(p.wire.diameter,
+                                  p.chip.thickness + (bonded ? p.bonded_part.thickness : 0.0)),
+                           r::IDS_RULE_WIRE_WITHIN_CHIP)) &&
+         // The wires loop over the chip's top, under the mold's.
+         (!wire || c.Holds(AtMost((bonded ? p.bonded_part.thickness : 0.0) + p.chip.thickness +
+                                      p.wire.diameter,
+                                  p.mold.thickness),
+                           r::IDS_RULE_WIRES_UNDER_MOLD_TOP)) &&
          // One wire's cross-section per wire across each fan, from chip edge to wire ring.
          (!wire ||
           c.Holds(p.wire.number.x * p.wire.diameter <= p.chip.size.y + p.wire.length.y &&
@@ -470,11 +493,11 @@ RuleViolation CheckBGARules(const BGARuleInput& p) {
          // diameter further out, all inside the mold. The lengths are what the wiring area
          // leaves between it and the chip, so the message names the wiring area.
          (!wire ||
-          (c.Holds(p.chip.size.x + 2.0 * (p.wire.length.x + p.wire.diameter) <=
-                       p.mold.size.x + kFaceSlack,
+          (c.Holds(AtMost(p.chip.size.x + 2.0 * (p.wire.length.x + p.wire.diameter),
+                          p.mold.size.x),
                    r::IDS_RULE_WIRES_IN_MOLD, r::IDS_NAME_WIRING_AREA_X) &&
-           c.Holds(p.chip.size.y + 2.0 * (p.wire.length.y + p.wire.diameter) <=
-                       p.mold.size.y + kFaceSlack,
+           c.Holds(AtMost(p.chip.size.y + 2.0 * (p.wire.length.y + p.wire.diameter),
+                          p.mold.size.y),
                    r::IDS_RULE_WIRES_IN_MOLD, r::IDS_NAME_WIRING_AREA_Y)));
     if (ok && pbga) {
         bga::BGASimplifiedModel m(false);
@@ -512,7 +535,7 @@ RuleViolation CheckPowerDeviceRules(const PowerDeviceRuleInput& p) {
         c.Conductivity(p.bond.thermal_conductivity, r::IDS_CHECK_DIE_BONDING_CONDUCTIVITY) &&
         (!has_die_pad ||
          (c.Conductivity(m.diepad_thermal_conductivity, r::IDS_NAME_DIE_PAD_CONDUCTIVITY) &&
-          c.Holds(p.chip.size.x <= inner.diepad_x && p.chip.size.y <= inner.diepad_y,
+          c.Holds(AtMost(p.chip.size.x, inner.diepad_x) && AtMost(p.chip.size.y, inner.diepad_y),
                   r::IDS_RULE_CHIP_ON_DIE_PAD))) &&
         c.Material(m.mold_density, r::IDS_NAME_DENSITY_MOLD, m.mold_specific_heat,
                    r::IDS_NAME_SPECIFIC_HEAT_MOLD) &&
@@ -523,7 +546,7 @@ RuleViolation CheckPowerDeviceRules(const PowerDeviceRuleInput& p) {
         (!has_die_pad || c.Material(m.diepad_density, r::IDS_NAME_DENSITY_DIE_PAD,
                                     m.diepad_specific_heat, r::IDS_NAME_SPECIFIC_HEAT_DIE_PAD)) &&
         c.ChipValues(p.chip) && (!bonded || c.BondValues(p.bond)) &&
-        c.Holds(p.outer_shape_param.e >= p.outer_shape_param.b, r::IDS_RULE_LEAD_PITCH);
+        c.Holds(Clear(p.outer_shape_param.b, p.outer_shape_param.e), r::IDS_RULE_LEAD_PITCH_GAP);
     return holds ? CheckPowerDeviceGeometry(p) : c.Result();
 }
 

@@ -424,6 +424,20 @@ enum StringId : std::uint32_t {
     IDS_RUN_RESISTANCE_NOT_FINITE = 6622,
     IDS_RUN_RESISTANCE_TOO_LOW = 6623,
     IDS_RUN_LIST_FILE_STALE_REMOVED = 6624,
+    // Where the solids of a built model stand against each other, and the rules on the
+    // parameters that place them.
+    IDS_MODEL_SOLID_NO_ROLE = 7100,
+    IDS_MODEL_SOLIDS_OVERLAP = 7101,
+    IDS_MODEL_SOLIDS_TOUCH = 7102,
+    IDS_MODEL_SOLID_UNSUPPORTED = 7103,
+    IDS_RULE_BUMPS_PACKING = 7104,
+    IDS_RULE_BUMP_WITHIN_CHIP = 7105,
+    IDS_RULE_BALL_HEIGHT = 7106,
+    IDS_RULE_WIRES_UNDER_MOLD_TOP = 7107,
+    IDS_RULE_LEAD_PITCH_GAP = 7108,
+    IDS_RULE_BALL_PITCH_GAP = 7109,
+    IDS_RULE_VIA_PITCH_GAP = 7110,
+    IDS_RULE_VIAS_PACKING = 7111,
 };
 
 }  // namespace resources
