@@ -5,10 +5,13 @@
 #include <memory>
 #include <string>
 
+#include "models/bga/bga_detailed_model.h"
 #include "models/bga/bga_simplified_model.h"
 #include "models/detailed_model.h"
+#include "models/model_check.h"
 #include "models/model_geometry.h"
 #include "models/package_types.h"
+#include "models/qfp/qfp_detailed_model.h"
 #include "models/qfp/qfp_simplified_model.h"
 #include "resources/string_ids.h"
 
@@ -261,7 +264,41 @@ RuleViolation CheckPowerDeviceGeometry(const PowerDeviceRuleInput& p) {
         c.Holds(TopWithin(chip, mold), r::IDS_RULE_CHIP_IN_MOLD_HEIGHT) &&
         c.Holds(plates_in, r::IDS_RULE_PLATE_IN_MOLD) &&
         c.Holds(leads_in, r::IDS_RULE_LEADS_IN_BODY);
-    return holds ? RuleViolation() : c.Result();
+    return holds ? CheckBuiltModel(*model) : c.Result();
+}
+
+// Whether the solids the rules' values build stand clear of each other, as the export will
+// check them: the grid refuses at Save and Preview what the export would refuse.
+RuleViolation CheckQFPGeometry(const QFPRuleInput& p) {
+    qfp::QFPDetailedModel m(!p.four_sided);
+    m.mold = p.mold;
+    m.lead = p.lead;
+    m.outer_lead = p.outer_lead;
+    m.chip = p.chip;
+    m.die_pad = p.die_pad;
+    m.bonded_part = p.bonded_part;
+    m.inner_lead = p.inner_lead;
+    m.wire = p.wire;
+    m.suspension_lead = p.suspension_lead;
+    m.composition = p.composition;
+    if (!p.four_sided) m.lead.number_of_ymin_ymax_lead = 0;
+    if (m.Build() != 0) return {};
+    return CheckBuiltModel(m);
+}
+
+RuleViolation CheckBGAGeometry(const BGARuleInput& p) {
+    bga::BGADetailedModel m(p.fcbga);
+    m.mold = p.mold;
+    m.chip = p.chip;
+    m.bonded_part = p.bonded_part;
+    m.bump = p.bump;
+    m.wire = p.wire;
+    m.board = p.board;
+    m.via = p.via;
+    m.solder_ball = p.solder_ball;
+    m.composition = p.composition;
+    if (m.Build() != 0) return {};
+    return CheckBuiltModel(m);
 }
 
 }  // namespace
@@ -353,7 +390,9 @@ RuleViolation CheckQFPRules(const QFPRuleInput& p) {
         c.Holds(p.die_pad.size.x + 2.0 * p.inner_lead.offset < p.mold.size.x &&
                     p.die_pad.size.y + 2.0 * p.inner_lead.offset < p.mold.size.y,
                 r::IDS_RULE_INNER_LEADS_IN_MOLD);
-    return holds ? CheckQFPFractions(p) : c.Result();
+    if (!holds) return c.Result();
+    if (RuleViolation fault = CheckQFPFractions(p)) return fault;
+    return CheckQFPGeometry(p);
 }
 
 RuleViolation CheckBGARules(const BGARuleInput& p) {
@@ -504,7 +543,7 @@ RuleViolation CheckBGARules(const BGARuleInput& p) {
         m.board = board;
         ok = c.Fraction(m.TopLayerSpreadRatio(), r::IDS_RULE_COPPER_SPREAD);
     }
-    return ok ? RuleViolation() : c.Result();
+    return ok ? CheckBGAGeometry(p) : c.Result();
 }
 
 RuleViolation CheckPowerDeviceRules(const PowerDeviceRuleInput& p) {

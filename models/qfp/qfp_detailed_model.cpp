@@ -10,8 +10,6 @@ namespace pkg::qfp {
 
 namespace {
 
-constexpr double kLevelSlack = 1e-9;
-
 Cuboid MirroredX(const Cuboid& b) {
     Cuboid m = b;
     m.x = -b.x - b.dx;
@@ -348,7 +346,7 @@ std::optional<Prism> QFPDetailedModel::WireDropPrism(const double (&xy)[4][2]) c
     const double C = ChipTop(), zT = LeadLevel() + lead.thickness;
     // Chip top and lead top are different sums of the same lengths (mm), so a part drawn
     // level may differ by a rounding error; that is no drop.
-    if (std::fabs(C - zT) <= kLevelSlack) return std::nullopt;
+    if (Level(C, zT)) return std::nullopt;
     return MakePrism(xy, std::fabs(C - zT), std::min(C, zT));
 }
 
