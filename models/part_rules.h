@@ -80,7 +80,9 @@ struct PowerDeviceRuleInput {
 // inside each other side by side and stacked (chip on its pad, plate or substrate and
 // inside the mold, leads, balls and vias on their side or substrate without overlapping,
 // nothing above the mold's top or below the board), and every mixed material's fraction
-// within 0..1. Values a part's composition switches off are not looked at.
+// within 0..1. Values a part's composition switches off are not looked at. The rules
+// between values are the family's rows (below); last, the solids the values build are
+// checked as the export checks them (CheckBuiltModel).
 RuleViolation CheckQFPRules(const QFPRuleInput& part);
 RuleViolation CheckBGARules(const BGARuleInput& part);
 RuleViolation CheckPowerDeviceRules(const PowerDeviceRuleInput& part);

@@ -437,7 +437,6 @@ enum StringId : std::uint32_t {
     IDS_RULE_LEAD_PITCH_GAP = 7108,
     IDS_RULE_BALL_PITCH_GAP = 7109,
     IDS_RULE_VIA_PITCH_GAP = 7110,
-    IDS_RULE_VIAS_PACKING = 7111,
 };
 
 }  // namespace resources

@@ -496,8 +496,6 @@ const std::vector<StringRow> kRows = {
      L"はんだボールのピッチははんだボールの直径より大きくして下さい。"},
     {IDS_RULE_VIA_PITCH_GAP, L"Specify the thermal via pitch larger than its outer diameter: vias as wide as their pitch touch.",
      L"サーマルビアのピッチは外径より大きくして下さい。"},
-    {IDS_RULE_VIAS_PACKING, L"The thermal vias do not fit: equal vias cover at most 90.7 % of their region.",
-     L"サーマルビアが収まりません。同じ大きさのビアが覆えるのは領域の 90.7 % までです。"},
     {IDS_RUN_NODE_WITHOUT_CELLS, L"The node %1 of the resistance network has no cells in the solver grid; no resistance can be computed for it.",
      L"熱抵抗網のノード %1 に解析格子のセルがないため、熱抵抗を計算できません。"},
     {IDS_RUN_STAGE_NOT_CONVERGED,

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "models/part_loaders.h"
+#include "models/pdevice/power_device.h"
 #include "resources/string_ids.h"
 #include "tests/models/real_outlines.h"
 
@@ -40,8 +41,9 @@ TEST(PartRules, TheDefaultsOfEveryTypeHoldToEveryRule) {
     }
 }
 
-TEST(PartRules, EachRuleGivesItsMessage) {
-    const Row rows[] = {
+// Parts that break one rule each, and the refusal each gives.
+const std::vector<Row>& Corpus() {
+    static const std::vector<Row> rows = {
         // Zero, negative zero, NaN, too long, infinite conductivity.
         {kQFP, [](auto& p) { Q(p).mold.thickness = -0.0; }, kPositive, r::IDS_CHECK_MOLD_THICKNESS},
         {kQFP, [](auto& p) { Q(p).mold.thermal_conductivity = 0; }, kPositive,
@@ -251,7 +253,11 @@ TEST(PartRules, EachRuleGivesItsMessage) {
         {kQFP, [](auto& p) { Q(p).die_pad.depress = 1e-6; }, 0, 0},
         {kSOP, [](auto& p) { Q(p).die_pad.depress = 0; }, kPositive, r::IDS_CHECK_DIE_PAD_DEPRESS},
     };
-    for (const Row& row : rows) {
+    return rows;
+}
+
+TEST(PartRules, EachRuleGivesItsMessage) {
+    for (const Row& row : Corpus()) {
         auto part = pkg::MakeDefaultPackage(row.type);
         row.change(*part);
         const pkg::RuleViolation broken = pkg::CheckPackageRules(*part);
@@ -262,6 +268,83 @@ TEST(PartRules, EachRuleGivesItsMessage) {
         EXPECT_EQ(broken.layer, row.layer);
         EXPECT_EQ(broken.literal, row.literal);
     }
+}
+
+// A mold typed as the sum of bump and chip is as high as they are, whatever the rounding
+// of the sum: 17 of these 144 pairs add up a hair above the typed value.
+TEST(PartRules, FlushBumpAndChipPairsPass) {
+    const double bumps[] = {0.03, 0.04, 0.05, 0.06, 0.07, 0.075, 0.08, 0.09, 0.1, 0.11, 0.12, 0.15};
+    const double chips[] = {0.1, 0.15, 0.2, 0.25, 0.3, 0.35, 0.4, 0.45, 0.5, 0.55, 0.6, 0.7};
+    for (double bump : bumps) {
+        for (double chip : chips) {
+            auto part = pkg::MakeDefaultPackage(kFCBGA);
+            BGA& b = B(part.get()[0]);
+            b.bump.thickness = bump;
+            b.chip.thickness = chip;
+            b.mold.thickness = std::stod(std::to_string(bump + chip).substr(0, 5));
+            const pkg::RuleViolation broken = pkg::CheckPackageRules(*part);
+            EXPECT_FALSE(broken) << bump << " + " << chip << ": " << broken.message;
+        }
+    }
+}
+
+// Every row of a family's table has a part in the corpus that only it refuses: dropped,
+// the part gets through it.
+template <class Input>
+void ExpectEveryRowNeeded(const std::vector<pkg::FactRule<Input>>& table,
+                          const std::function<bool(int)>& of_family,
+                          const std::function<pkg::RuleViolation(pkg::SemiconductorPackage&,
+                                                                 int skip)>& check) {
+    for (size_t i = 0; i < table.size(); ++i) {
+        bool needed = false;
+        for (const Row& row : Corpus()) {
+            if (!of_family(row.type) || row.message != table[i].message ||
+                row.name != table[i].name) {
+                continue;
+            }
+            auto part = pkg::MakeDefaultPackage(row.type);
+            row.change(*part);
+            const pkg::RuleViolation all = check(*part, -1);
+            const pkg::RuleViolation without = check(*part, static_cast<int>(i));
+            needed = needed || (all.message == row.message && all.name == row.name &&
+                                !(without.message == row.message && without.name == row.name));
+        }
+        EXPECT_TRUE(needed) << "row " << i << " message " << table[i].message;
+    }
+}
+
+TEST(PartRules, EveryRowOfEveryTableIsNeeded) {
+    using pkg::bga::BGA;
+    using pkg::pdevice::PowerDevice;
+    ExpectEveryRowNeeded(pkg::QFPRuleRows(), [](int t) { return t == kQFP || t == kSOP; },
+                         [](pkg::SemiconductorPackage& p, int skip) {
+                             const QFP& q = Q(p);
+                             return pkg::CheckRuleRows(
+                                 pkg::QFPRuleRows(),
+                                 {q.mold, q.lead, q.outer_lead, q.chip, q.die_pad, q.bonded_part,
+                                  q.inner_lead, q.wire, q.suspension_lead, q.composition,
+                                  !q.IsSOP()},
+                                 skip);
+                         });
+    ExpectEveryRowNeeded(pkg::BGARuleRows(), [](int t) { return t == kPBGA || t == kFCBGA; },
+                         [](pkg::SemiconductorPackage& p, int skip) {
+                             const BGA& b = B(p);
+                             return pkg::CheckRuleRows(
+                                 pkg::BGARuleRows(),
+                                 {b.mold, b.chip, b.bonded_part, b.bump, b.wire, b.board, b.via,
+                                  b.solder_ball, b.composition, b.IsFCBGA()},
+                                 skip);
+                         });
+    ExpectEveryRowNeeded(pkg::PowerDeviceRuleRows(), [](int t) { return t >= kTO220; },
+                         [](pkg::SemiconductorPackage& p, int skip) {
+                             const PowerDevice& d = D(p);
+                             const auto symbols = d.OutlineSymbols();
+                             return pkg::CheckRuleRows(
+                                 pkg::PowerDeviceRuleRows(),
+                                 {d.inner_shape_param, d.outer_shape_param, d.chip, d.bond,
+                                  d.property, d.composition, symbols, d.TypeName()},
+                                 skip);
+                         });
 }
 
 }  // namespace
