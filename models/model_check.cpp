@@ -226,6 +226,8 @@ private:
             return Fail(r::IDS_MODEL_SOLID_NO_ROLE, SolidName(group, part));
         }
         if (!has_size) return Fail(r::IDS_MODEL_SOLID_NO_SIZE, SolidName(group, part));
+        // A marker of surrounding air is a region of the solver grid, not a solid.
+        if (role == Role::kAirRegion) return true;
         if (!Within(e.min[2], 0.0, kUnbounded)) {
             return Fail(r::IDS_MODEL_SOLID_BELOW_BOARD, SolidName(group, part));
         }

@@ -54,7 +54,6 @@ bool IsMatrix(Role role) {
 }
 
 Meeting Lookup(Role a, Role b, const RoleMeeting* meetings, std::size_t count) {
-    if (IsMatrix(a) || IsMatrix(b)) return Meeting::kFree;
     for (std::size_t i = 0; i < count; ++i) {
         const RoleMeeting& m = meetings[i];
         if ((m.a == a && m.b == b) || (m.a == b && m.b == a)) return m.meeting;
@@ -218,8 +217,6 @@ RuleViolation CheckSupports(const std::vector<Solid>& solids, const RoleSupport*
 }
 
 }  // namespace
-
-Meeting MeetingOf(Role a, Role b) { return Lookup(a, b, kRoleMeetings, kRoleMeetingCount); }
 
 RuleViolation CheckClearances(const Group& root, const RoleMeeting* meetings,
                               std::size_t meeting_count, const RoleSupport* supports,

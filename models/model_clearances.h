@@ -29,16 +29,13 @@ struct RoleSupport {
     Role carriers[5];
 };
 
-// The pairs of roles that meet otherwise than by touching, in either order.
+// The pairs of roles that meet otherwise than by touching, in either order; any other pair
+// of solids may touch and never overlap.
 extern const RoleMeeting kRoleMeetings[];
 extern const std::size_t kRoleMeetingCount;
 // What carries the chip, its attach and the bump layer.
 extern const RoleSupport kRoleSupports[];
 extern const std::size_t kRoleSupportCount;
-
-// How solids of roles a and b meet, from the table: kTouch for a pair it does not list,
-// kFree when either is a matrix.
-Meeting MeetingOf(Role a, Role b);
 
 // The first pair of solids of `root`'s groups that overlap or lack their gap, or a chip,
 // die attach or bump layer that stands on nothing that carries it, named with both solids

@@ -246,6 +246,11 @@ struct DeviceBlocks {
     }
     // A device of a known type with one mold and one chip; the rows look at nothing else.
     bool Sound() const { return molds.size() == 1 && chips.size() == 1; }
+    // Whether the chip lies wholly on one of `carriers`.
+    bool ChipOn(const std::vector<Cuboid>& carriers) const {
+        return std::any_of(carriers.begin(), carriers.end(),
+                           [&](const Cuboid& b) { return FootprintInside(chips[0], b); });
+    }
     bool WithinMold(const Cuboid& b) const {
         const Cuboid& m = molds[0];
         return AtMost(m.x, b.x) && AtMost(b.x + b.dx, m.x + m.dx) && TopWithin(b, m);
@@ -725,19 +730,11 @@ const std::vector<FactRule<PowerDeviceRuleInput>>& PowerDeviceRuleRows() {
         // The chip lies wholly on its plate, or on its own die pad.
         {r::IDS_RULE_CHIP_ON_PLATE, 0, [](const Device& p) { return !OwnDiePad(p); },
          [](const Device& p) {
-             return OnBlocks(p, [](const DeviceBlocks& d) {
-                 return std::any_of(d.plates.begin(), d.plates.end(), [&](const Cuboid& b) {
-                     return FootprintInside(d.chips[0], b);
-                 });
-             });
+             return OnBlocks(p, [](const DeviceBlocks& d) { return d.ChipOn(d.plates); });
          }},
         {r::IDS_RULE_CHIP_ON_DIE_PAD_PLACE, 0, OwnDiePad,
          [](const Device& p) {
-             return OnBlocks(p, [](const DeviceBlocks& d) {
-                 return std::any_of(d.pads.begin(), d.pads.end(), [&](const Cuboid& b) {
-                     return FootprintInside(d.chips[0], b);
-                 });
-             });
+             return OnBlocks(p, [](const DeviceBlocks& d) { return d.ChipOn(d.pads); });
          }},
         {r::IDS_RULE_CHIP_IN_BODY, 0, nullptr,
          [](const Device& p) {

@@ -89,6 +89,42 @@ TEST(Clearances, EveryMeetingRowDecidesItsPair) {
     EXPECT_EQ(Check(piece, AllMeetings()), 0u);
 }
 
+// What the package's solids are: separate conductors keep a gap, wire regions end on their
+// leads, and the die stack stands on what carries it.
+TEST(Clearances, ConductorsKeepTheirGapsAndDiesStandOnTheirCarriers) {
+    const std::pair<Role, Role> apart[] = {
+        {Role::kLead, Role::kLead},           {Role::kLead, Role::kPlateLead},
+        {Role::kLead, Role::kChip},           {Role::kPlateLead, Role::kChip},
+        {Role::kLead, Role::kPlate},          {Role::kLead, Role::kDiePad},
+        {Role::kInnerLead, Role::kInnerLead}, {Role::kInnerLead, Role::kDiePad},
+        {Role::kInnerLead, Role::kChip},      {Role::kInnerLead, Role::kSuspensionLead},
+        {Role::kBall, Role::kBall}};
+    for (const auto& [a, b] : apart) {
+        EXPECT_EQ(Check(Pair(a, b, 0.0), AllMeetings()), r::IDS_MODEL_SOLIDS_TOUCH)
+            << static_cast<int>(a) << " " << static_cast<int>(b);
+    }
+    for (Role lead : {Role::kLead, Role::kInnerLead}) {
+        EXPECT_EQ(Check(Pair(Role::kWire, lead, -0.5), AllMeetings()), 0u);
+    }
+    // A plate lead is part of its plate; a die attach and a chip may share a face.
+    EXPECT_EQ(Check(Pair(Role::kPlateLead, Role::kPlate, 0.0), AllMeetings()), 0u);
+    EXPECT_EQ(Check(Pair(Role::kDieAttach, Role::kChip, 0.0), AllMeetings()), 0u);
+
+    const std::vector<pkg::RoleSupport> all(pkg::kRoleSupports,
+                                            pkg::kRoleSupports + pkg::kRoleSupportCount);
+    const std::pair<Role, std::vector<Role>> stands[] = {
+        {Role::kChip,
+         {Role::kDieAttach, Role::kDiePad, Role::kPlate, Role::kBumps, Role::kSubstrate}},
+        {Role::kDieAttach, {Role::kDiePad, Role::kPlate, Role::kSubstrate}},
+        {Role::kBumps, {Role::kSubstrate}}};
+    for (const auto& [upper, carriers] : stands) {
+        EXPECT_TRUE(Unsupported(Stack(Role::kMold, upper, 0.0, 1.0), all));
+        for (Role carrier : carriers) {
+            EXPECT_FALSE(Unsupported(Stack(carrier, upper, 0.5, 1.0), all));
+        }
+    }
+}
+
 TEST(Clearances, EverySupportRowAndCarrierDecides) {
     const std::vector<pkg::RoleSupport> all(pkg::kRoleSupports,
                                             pkg::kRoleSupports + pkg::kRoleSupportCount);
