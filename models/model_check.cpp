@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "models/bga/bga.h"
+#include "models/model_clearances.h"
 #include "models/model_geometry.h"
 #include "models/pdevice/power_device_model.h"
 #include "models/qfp/qfp.h"
@@ -28,10 +29,9 @@ struct Region {
     double max[3] = {kUnbounded, kUnbounded, kUnbounded};
 };
 
-// A face computed from a parameter may land an ulp beyond the face it meets.
+// A face computed from a parameter may land a rounding error beyond the face it meets.
 bool Within(double value, double low, double high) {
-    const auto slack = [](double bound) { return 1e-9 * std::max(1.0, std::fabs(bound)); };
-    return value >= low - slack(low) && value <= high + slack(high);
+    return AtMost(low, value) && AtMost(value, high);
 }
 
 bool Inside(const Region& e, const Region& region) {
@@ -80,20 +80,25 @@ bool HasSize(const Prism& p) {
     return std::isfinite(p.base_z) && Positive(p.thickness) && Positive(std::fabs(twice_area));
 }
 
-// The groups whose solids sit inside the mold body.
-bool InsideTheMold(const std::wstring& group) {
-    static const wchar_t* const kEmbedded[] = {
-        L"chip_group",       L"bonded_part_group",     L"bump_group",
-        L"die_pad_group",    L"diepad_group",          L"wire_left_right_group",
-        L"inner_lead_group", L"wire_top_bottom_group", L"suspension_group"};
-    return std::find(std::begin(kEmbedded), std::end(kEmbedded), group) != std::end(kEmbedded);
+// The solids the mold holds.
+bool InsideTheMold(Role role) {
+    switch (role) {
+        case Role::kChip:
+        case Role::kDieAttach:
+        case Role::kBumps:
+        case Role::kDiePad:
+        case Role::kWire:
+        case Role::kInnerLead:
+        case Role::kSuspensionLead: return true;
+        default: return false;
+    }
 }
 
 const Cuboid* FindMold(const Group& root) {
     for (const GroupPtr& child : root.children) {
-        if (!child || child->name != L"mold_group") continue;
+        if (!child) continue;
         for (const NamedCuboid& c : child->cuboids) {
-            if (c.part_name == "mold") return &c.box;
+            if (c.role == Role::kMold) return &c.box;
         }
     }
     return nullptr;
@@ -185,10 +190,12 @@ public:
 
     bool Solids(const Group& group) {
         for (const NamedCuboid& c : group.cuboids) {
-            if (!Solid(group, c.part_name, HasSize(c.box), ExtentOf(c.box))) return false;
+            if (!Solid(group, c.part_name, c.role, HasSize(c.box), ExtentOf(c.box))) return false;
         }
         for (const NamedPrism& p : group.prisms) {
-            if (!Solid(group, p.part_name, HasSize(p.prism), ExtentOf(p.prism))) return false;
+            if (!Solid(group, p.part_name, p.role, HasSize(p.prism), ExtentOf(p.prism))) {
+                return false;
+            }
         }
         for (const GroupPtr& child : group.children) {
             if (child && !Solids(*child)) return false;
@@ -213,13 +220,19 @@ public:
     RuleViolation Result() const { return fault_; }
 
 private:
-    bool Solid(const Group& group, const std::string& part, bool has_size, const Region& e) {
+    bool Solid(const Group& group, const std::string& part, Role role, bool has_size,
+               const Region& e) {
+        if (package_ && role == Role::kNone) {
+            return Fail(r::IDS_MODEL_SOLID_NO_ROLE, SolidName(group, part));
+        }
         if (!has_size) return Fail(r::IDS_MODEL_SOLID_NO_SIZE, SolidName(group, part));
+        // A marker of surrounding air is a region of the solver grid, not a solid.
+        if (role == Role::kAirRegion) return true;
         if (!Within(e.min[2], 0.0, kUnbounded)) {
             return Fail(r::IDS_MODEL_SOLID_BELOW_BOARD, SolidName(group, part));
         }
         if (!Inside(e, outline_)) return Fail(r::IDS_MODEL_SOLID_OUTSIDE, SolidName(group, part));
-        if (mold_ && InsideTheMold(group.name) && !Inside(e, body_)) {
+        if (mold_ && InsideTheMold(role) && !Inside(e, body_)) {
             return Fail(r::IDS_MODEL_SOLID_OUTSIDE_MOLD, SolidName(group, part));
         }
         return true;
@@ -269,7 +282,12 @@ private:
 
 RuleViolation CheckBuiltModel(const DetailedModel& model) {
     ModelChecker checker(model);
-    if (checker.Solids(model.root) && checker.Materials(model)) return {};
+    if (!checker.Solids(model.root)) return checker.Result();
+    // Region markers are checked for size only; everything else against its neighbours.
+    if (dynamic_cast<const SemiconductorPackage*>(&model)) {
+        if (RuleViolation fault = CheckClearances(model.root)) return fault;
+    }
+    if (checker.Materials(model)) return {};
     return checker.Result();
 }
 

@@ -13,16 +13,18 @@ namespace pkg {
 //   across the board of a ball-grid array, across mold and outer leads of a lead-frame
 //   package, across the body and along the outline length of a power device, and
 //   nowhere above the top of the mold;
-// - the chip, its attach or bump layer, the die pad, the wires and the inner and
-//   suspension leads lie inside the mold;
+// - every solid of a package's model has a role; the solids whose roles the mold holds
+//   (chip, attach or bump layer, die pad, wires, inner and suspension leads) lie inside it;
+// - no two solids overlap, those that must keep a gap (leads, fingers, balls) do, and the
+//   chip, its attach and the bump layer stand on what carries them (models/model_clearances.h);
 // - every material's conductivities, density and specific heat are finite and greater
 //   than 0, and each conductivity of a mixed material lies between the conductivities of
 //   the materials it is mixed from.
 // Returns the first fault found, in the tree's order (solids first, then materials), as a
-// violation whose literal names the group and the solid ("chip_group / chip") or the
-// material and the first group made of it ("bump (bump_group)"); empty when the model is
-// sound. A model that is no package of a known family gets the size, board-plane and
-// material checks only.
+// violation whose literal names the group and the solid ("chip_group / chip"), both solids
+// of a pair ("chip_group / chip and lead_group / lead(1)") or the material and the first
+// group made of it ("bump (bump_group)"); empty when the model is sound. A model that is no
+// package of a known family gets the size, board-plane and material checks only.
 RuleViolation CheckBuiltModel(const DetailedModel& model);
 
 }  // namespace pkg

@@ -25,9 +25,12 @@ Prism Mirrored(const Prism& p, bool negate_x) {
 }
 
 void AddNumbered(Group& group, const char* pattern, const std::string& material,
-                 const std::vector<Cuboid>& boxes) {
+                 const std::vector<Cuboid>& boxes, Role role) {
     int n = 0;
-    for (const Cuboid& box : boxes) group.AddCuboid(NumberedName(pattern, n++), material, box);
+    for (const Cuboid& box : boxes) {
+        group.AddCuboid(NumberedName(pattern, n), material, box, role, n);
+        ++n;
+    }
 }
 
 Property Mixture(double f, const Bulk& filler, const Bulk& matrix) {

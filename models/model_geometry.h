@@ -7,6 +7,15 @@
 
 namespace pkg {
 
+// How far two faces computed by different sums of the same lengths may lie apart and still
+// be one face, in mm: far above the rounding of any sum of part lengths, far below any
+// length that is made. Every comparison of built faces and of summed lengths uses it.
+inline constexpr double kGeometryTolerance = 1e-9;
+
+// a <= b, and a == b, up to kGeometryTolerance.
+inline bool AtMost(double a, double b) { return a <= b + kGeometryTolerance; }
+inline bool Level(double a, double b) { return a - b <= kGeometryTolerance && b - a <= kGeometryTolerance; }
+
 // a / b, or 0 when b is 0: a mixture over an empty region or of massless materials has
 // no share of anything, and must not turn the material into NaN.
 double Ratio(double a, double b);
@@ -18,8 +27,9 @@ Prism MakePrism(const double (&xy)[4][2], double thickness, double base_z);
 Prism Mirrored(const Prism& p, bool negate_x);
 
 // Appends the blocks to `group` named from `pattern` ("board(%d)") counting from 0.
+// Each is a piece of its own (its unit is its number) in the given role.
 void AddNumbered(Group& group, const char* pattern, const std::string& material,
-                 const std::vector<Cuboid>& boxes);
+                 const std::vector<Cuboid>& boxes, Role role);
 
 // Bulk values of one component of a mixture.
 struct Bulk {

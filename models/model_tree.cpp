@@ -28,12 +28,14 @@ Property AnisotropicProperty(const std::string& name, double kx, double ky, doub
     return p;
 }
 
-void Group::AddCuboid(std::string part_name, std::string property_name, const Cuboid& box) {
-    cuboids.push_back(NamedCuboid{std::move(part_name), std::move(property_name), box});
+void Group::AddCuboid(std::string part_name, std::string property_name, const Cuboid& box,
+                      Role role, int unit) {
+    cuboids.push_back(NamedCuboid{std::move(part_name), std::move(property_name), box, role, unit});
 }
 
-void Group::AddPrism(std::string part_name, std::string property_name, const Prism& prism) {
-    prisms.push_back(NamedPrism{std::move(part_name), std::move(property_name), prism});
+void Group::AddPrism(std::string part_name, std::string property_name, const Prism& prism,
+                     Role role, int unit) {
+    prisms.push_back(NamedPrism{std::move(part_name), std::move(property_name), prism, role, unit});
 }
 
 void Group::AddChild(std::shared_ptr<Group> child) { children.push_back(std::move(child)); }

@@ -53,16 +53,43 @@ Property IsotropicProperty(const std::string& name, double conductivity, double 
 Property AnisotropicProperty(const std::string& name, double kx, double ky, double kz,
                              double density, double specific_heat);
 
+// What a solid is in the package, set by the builder that makes it. The check of a built
+// model reads it to know which solids hold, carry or must keep clear of which.
+enum class Role {
+    kNone,            // a solid no builder placed: refused in a package's model
+    kMold,            // the body the others are embedded in
+    kChip,
+    kDieAttach,
+    kBumps,           // the bump and underfill layer under a flip chip
+    kDiePad,
+    kPlate,           // a power device's heat plate and tab
+    kLead,            // a lead, or a lead frame's outer lead
+    kPlateLead,       // a lead that is part of its plate
+    kInnerLead,
+    kSuspensionLead,  // a lead-frame strip that carries the die pad
+    kWire,            // a region of bond wires in mold
+    kBall,            // a solder ball, or a block of balls in air
+    kVias,            // the thermal via array through the substrate
+    kSubstrate,       // a substrate layer, land or the whole stack
+    kAirRegion,       // a marker of surrounding air, checked for size only
+};
+
+// `unit` tells apart the physical pieces of one role built of several blocks: the blocks
+// of one piece (the foot, riser and shoulder of one lead) share it, and may touch.
 struct NamedCuboid {
     std::string part_name;
     std::string property_name;
     Cuboid box;
+    Role role = Role::kNone;
+    int unit = -1;
 };
 
 struct NamedPrism {
     std::string part_name;
     std::string property_name;
     Prism prism;
+    Role role = Role::kNone;
+    int unit = -1;
 };
 
 // A node of the model tree. Leaves are kept in the order they were added: the rasteriser
@@ -76,8 +103,10 @@ struct Group {
     Group() = default;
     explicit Group(std::wstring group_name) : name(std::move(group_name)) {}
 
-    void AddCuboid(std::string part_name, std::string property_name, const Cuboid& box);
-    void AddPrism(std::string part_name, std::string property_name, const Prism& prism);
+    void AddCuboid(std::string part_name, std::string property_name, const Cuboid& box,
+                   Role role = Role::kNone, int unit = -1);
+    void AddPrism(std::string part_name, std::string property_name, const Prism& prism,
+                  Role role = Role::kNone, int unit = -1);
     void AddChild(std::shared_ptr<Group> child);
 };
 

@@ -5,9 +5,13 @@
 #include <memory>
 #include <string>
 
+#include "models/bga/bga_detailed_model.h"
 #include "models/bga/bga_simplified_model.h"
 #include "models/detailed_model.h"
+#include "models/model_check.h"
+#include "models/model_geometry.h"
 #include "models/package_types.h"
+#include "models/qfp/qfp_detailed_model.h"
 #include "models/qfp/qfp_simplified_model.h"
 #include "resources/string_ids.h"
 
@@ -25,8 +29,8 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// Slack for comparing block faces computed by different sums of the same lengths (mm).
-constexpr double kFaceSlack = 1e-9;
+// Equal discs on a plane cover at most pi / (2 sqrt 3) of it, in the hexagonal packing.
+constexpr double kDiscPackingLimit = 0.9068996821171089;
 
 // Runs the rules in order and keeps the first one broken. Each check returns whether its
 // rule holds, so a chain of them joined by && stops at the first failure.
@@ -98,7 +102,7 @@ public:
         return (f >= 0.0 && f <= 1.0) || Fail(message, 0);
     }
     bool Block(const NamedCuboid& b) {
-        if (b.box.dx > 0.0 && b.box.dy > 0.0 && b.box.dz > 0.0 && b.box.z >= -kFaceSlack) {
+        if (b.box.dx > 0.0 && b.box.dy > 0.0 && b.box.dz > 0.0 && AtMost(0.0, b.box.z)) {
             return true;
         }
         violation_ = {r::IDS_RULE_BLOCK_EMPTY, 0,
@@ -141,125 +145,157 @@ private:
     RuleViolation violation_;
 };
 
+template <class Input>
+RuleViolation FirstBroken(const std::vector<FactRule<Input>>& rows, const Input& part, int skip) {
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (static_cast<int>(i) == skip) continue;
+        if (RuleViolation broken = RunRule(rows[i], part)) return broken;
+    }
+    return {};
+}
+
 // The extent of `count` equal solids at `pitch` on one line: (count - 1) pitch + width.
 double RowExtent(std::int32_t count, double pitch, double width) {
     return (static_cast<double>(count) - 1.0) * pitch + width;
 }
 
 bool Inside(const XY& inner, const XY& outer) {
-    return inner.x <= outer.x && inner.y <= outer.y;
+    return AtMost(inner.x, outer.x) && AtMost(inner.y, outer.y);
 }
 
 // Whether block `inner` lies within `outer` across (x) and along (y) the package.
 bool FootprintInside(const Cuboid& inner, const Cuboid& outer) {
-    return inner.x >= outer.x - kFaceSlack &&
-           inner.x + inner.dx <= outer.x + outer.dx + kFaceSlack &&
-           inner.y >= outer.y - kFaceSlack &&
-           inner.y + inner.dy <= outer.y + outer.dy + kFaceSlack;
+    return AtMost(outer.x, inner.x) && AtMost(inner.x + inner.dx, outer.x + outer.dx) &&
+           AtMost(outer.y, inner.y) && AtMost(inner.y + inner.dy, outer.y + outer.dy);
 }
 
 bool TopWithin(const Cuboid& inner, const Cuboid& outer) {
-    return inner.z + inner.dz <= outer.z + outer.dz + kFaceSlack;
+    return AtMost(inner.z + inner.dz, outer.z + outer.dz);
 }
 
-// The blocks of the group `name` of a built model; empty when it has no such group.
-std::vector<NamedCuboid> GroupBlocks(const Group& root, const wchar_t* name) {
-    for (const auto& child : root.children) {
-        if (child->name == name) return child->cuboids;
-    }
-    return {};
-}
+// Equal neighbours at `pitch` keep a gap only when each is narrower than the pitch.
+bool Clear(double width, double pitch) { return width < pitch - kGeometryTolerance; }
 
-// A lead-frame part's fill fractions as its models compute them: the wire regions' share
-// of wire and, in a QFP's simplified model, each side's inner-lead fan's share of lead.
-RuleViolation CheckQFPFractions(const QFPRuleInput& p) {
-    qfp::QFPSimplifiedModel m(!p.four_sided);
-    m.mold = p.mold;
-    m.lead = p.lead;
-    m.outer_lead = p.outer_lead;
-    m.chip = p.chip;
-    m.die_pad = p.die_pad;
-    m.die_pad.thickness = p.lead.thickness;
-    m.bonded_part = p.bonded_part;
-    m.inner_lead = p.inner_lead;
-    m.wire = p.wire;
-    m.suspension_lead = p.suspension_lead;
-    m.composition = p.composition;
-    if (!p.four_sided) m.lead.number_of_ymin_ymax_lead = 0;
-    Rules c;
-    bool ok = true;
-    if (p.composition.wire) {
-        for (double f : m.WireFractions()) ok = ok && c.Fraction(f, r::IDS_RULE_WIRES_FILL);
-    }
-    // A SOP's inner leads take the share of their row, which the lead pitch bounds.
-    ok = ok && (!p.four_sided || (c.Fraction(m.FanFraction(true), r::IDS_RULE_INNER_LEADS_FILL) &&
-                                  c.Fraction(m.FanFraction(false), r::IDS_RULE_INNER_LEADS_FILL)));
-    return ok ? RuleViolation() : c.Result();
+// The simplified model of a lead-frame part, whose fill fractions the rules bound.
+std::unique_ptr<qfp::QFPSimplifiedModel> SimplifiedLeadFrame(const QFPRuleInput& p) {
+    auto m = std::make_unique<qfp::QFPSimplifiedModel>(!p.four_sided);
+    m->mold = p.mold;
+    m->lead = p.lead;
+    m->outer_lead = p.outer_lead;
+    m->chip = p.chip;
+    m->die_pad = p.die_pad;
+    m->die_pad.thickness = p.lead.thickness;
+    m->bonded_part = p.bonded_part;
+    m->inner_lead = p.inner_lead;
+    m->wire = p.wire;
+    m->suspension_lead = p.suspension_lead;
+    m->composition = p.composition;
+    if (!p.four_sided) m->lead.number_of_ymin_ymax_lead = 0;
+    return m;
 }
 
 // A power device is a few blocks whose places its model alone knows: the rules build it
-// and look at the blocks. Each solid has a size and lies above the board; the chip sits
-// on its plate or die pad, all of it inside the mold's outline and below its top; plate,
-// die pad and leads stay within the mold's width and height, the plate starts and the
-// leads end inside the mold.
-RuleViolation CheckPowerDeviceGeometry(const PowerDeviceRuleInput& p) {
+// from the values and look at the blocks by their roles.
+struct BuiltDevice {
+    std::shared_ptr<SemiconductorPackage> made;
+    DetailedModel* model = nullptr;
+};
+
+BuiltDevice BuildDevice(const PowerDeviceRuleInput& p) {
     const PackageType* type = FindPackageTypeByTypeName(p.type_name);
-    const std::shared_ptr<SemiconductorPackage> made = type ? type->make_sample() : nullptr;
-    auto* device = dynamic_cast<pdevice::PowerDevice*>(made.get());
-    auto* model = dynamic_cast<DetailedModel*>(made.get());
-    if (device == nullptr || model == nullptr) return {};
+    BuiltDevice built{type ? type->make_sample() : nullptr};
+    auto* device = dynamic_cast<pdevice::PowerDevice*>(built.made.get());
+    built.model = dynamic_cast<DetailedModel*>(built.made.get());
+    if (device == nullptr || built.model == nullptr) return {};
     device->inner_shape_param = p.inner_shape_param;
     device->outer_shape_param = p.outer_shape_param;
     device->chip = p.chip;
     device->bond = p.bond;
     device->composition = p.composition;
     device->property = p.property;
-    model->Build();
+    built.model->Build();
+    return built;
+}
 
-    const std::vector<NamedCuboid> molds = GroupBlocks(model->root, L"mold_group");
-    const std::vector<NamedCuboid> plates = GroupBlocks(model->root, L"plate_group");
-    const std::vector<NamedCuboid> pads = GroupBlocks(model->root, L"diepad_group");
-    const std::vector<NamedCuboid> chips = GroupBlocks(model->root, L"chip_group");
-    const std::vector<NamedCuboid> leads = GroupBlocks(model->root, L"lead_group");
-    if (molds.size() != 1 || chips.size() != 1) return {};
-    const Cuboid& mold = molds[0].box;
-    const Cuboid& chip = chips[0].box;
-
-    Rules c;
-    // A lead type outside the device's list builds no lead at all.
-    if (!c.Listed(!leads.empty(), r::IDS_PROP_VARIATION)) return c.Result();
-    for (const auto& child : model->root.children) {
-        for (const NamedCuboid& block : child->cuboids) {
-            if (!c.Block(block)) return c.Result();
+// The blocks of `root`'s groups in one of `roles`.
+std::vector<Cuboid> BlocksOf(const Group& root, std::initializer_list<Role> roles) {
+    std::vector<Cuboid> blocks;
+    for (const auto& child : root.children) {
+        for (const NamedCuboid& b : child->cuboids) {
+            if (std::find(roles.begin(), roles.end(), b.role) != roles.end()) {
+                blocks.push_back(b.box);
+            }
         }
     }
-    const std::vector<NamedCuboid>& carriers = pads.empty() ? plates : pads;
-    const bool carried = std::any_of(carriers.begin(), carriers.end(), [&](const NamedCuboid& b) {
-        return FootprintInside(chip, b.box);
-    });
-    const auto within_mold = [&](const NamedCuboid& b) {
-        return b.box.x >= mold.x - kFaceSlack &&
-               b.box.x + b.box.dx <= mold.x + mold.dx + kFaceSlack && TopWithin(b.box, mold);
-    };
-    const bool plates_in = std::all_of(plates.begin(), plates.end(), [&](const NamedCuboid& b) {
-        return within_mold(b) && b.box.y >= mold.y - kFaceSlack;
-    });
-    const bool leads_in = std::all_of(leads.begin(), leads.end(), [&](const NamedCuboid& b) {
-        return within_mold(b) && b.box.y + b.box.dy <= mold.y + mold.dy + kFaceSlack;
-    });
-    const bool holds =
-        std::all_of(pads.begin(), pads.end(),
-                    [&](const NamedCuboid& b) {
-                        return c.Holds(FootprintInside(b.box, mold) && TopWithin(b.box, mold),
-                                       r::IDS_RULE_DIE_PAD_IN_MOLD);
-                    }) &&
-        c.Holds(carried, pads.empty() ? r::IDS_RULE_CHIP_ON_PLATE
-                                      : r::IDS_RULE_CHIP_ON_DIE_PAD_PLACE) &&
-        c.Holds(FootprintInside(chip, mold), r::IDS_RULE_CHIP_IN_BODY) &&
-        c.Holds(TopWithin(chip, mold), r::IDS_RULE_CHIP_IN_MOLD_HEIGHT) &&
-        c.Holds(plates_in, r::IDS_RULE_PLATE_IN_MOLD) &&
-        c.Holds(leads_in, r::IDS_RULE_LEADS_IN_BODY);
-    return holds ? RuleViolation() : c.Result();
+    return blocks;
+}
+
+// The device's mold, chip, plates, die pads and leads, as built from the values.
+struct DeviceBlocks {
+    BuiltDevice built;
+    std::vector<Cuboid> molds, chips, plates, pads, leads;
+
+    explicit DeviceBlocks(const PowerDeviceRuleInput& p) : built(BuildDevice(p)) {
+        if (!built.model) return;
+        const Group& root = built.model->root;
+        molds = BlocksOf(root, {Role::kMold});
+        chips = BlocksOf(root, {Role::kChip});
+        plates = BlocksOf(root, {Role::kPlate});
+        pads = BlocksOf(root, {Role::kDiePad});
+        leads = BlocksOf(root, {Role::kLead, Role::kPlateLead});
+    }
+    // A device of a known type with one mold and one chip; the rows look at nothing else.
+    bool Sound() const { return molds.size() == 1 && chips.size() == 1; }
+    // Whether the chip lies wholly on one of `carriers`.
+    bool ChipOn(const std::vector<Cuboid>& carriers) const {
+        return std::any_of(carriers.begin(), carriers.end(),
+                           [&](const Cuboid& b) { return FootprintInside(chips[0], b); });
+    }
+    bool WithinMold(const Cuboid& b) const {
+        const Cuboid& m = molds[0];
+        return AtMost(m.x, b.x) && AtMost(b.x + b.dx, m.x + m.dx) && TopWithin(b, m);
+    }
+};
+
+// A device fact on its built blocks; a device that does not build is no fault of the row.
+template <class Fact>
+bool OnBlocks(const PowerDeviceRuleInput& p, Fact fact) {
+    const DeviceBlocks d(p);
+    return !d.Sound() || fact(d);
+}
+
+// Whether the solids the rules' values build stand clear of each other, as the export will
+// check them: the grid refuses at Save and Preview what the export would refuse.
+RuleViolation CheckQFPGeometry(const QFPRuleInput& p) {
+    qfp::QFPDetailedModel m(!p.four_sided);
+    m.mold = p.mold;
+    m.lead = p.lead;
+    m.outer_lead = p.outer_lead;
+    m.chip = p.chip;
+    m.die_pad = p.die_pad;
+    m.bonded_part = p.bonded_part;
+    m.inner_lead = p.inner_lead;
+    m.wire = p.wire;
+    m.suspension_lead = p.suspension_lead;
+    m.composition = p.composition;
+    if (!p.four_sided) m.lead.number_of_ymin_ymax_lead = 0;
+    if (m.Build() != 0) return {};
+    return CheckBuiltModel(m);
+}
+
+RuleViolation CheckBGAGeometry(const BGARuleInput& p) {
+    bga::BGADetailedModel m(p.fcbga);
+    m.mold = p.mold;
+    m.chip = p.chip;
+    m.bonded_part = p.bonded_part;
+    m.bump = p.bump;
+    m.wire = p.wire;
+    m.board = p.board;
+    m.via = p.via;
+    m.solder_ball = p.solder_ball;
+    m.composition = p.composition;
+    if (m.Build() != 0) return {};
+    return CheckBuiltModel(m);
 }
 
 }  // namespace
@@ -305,43 +341,111 @@ RuleViolation CheckQFPRules(const QFPRuleInput& p) {
         c.Material(lead.density, r::IDS_NAME_DENSITY_LEAD, lead.specific_heat,
                    r::IDS_NAME_SPECIFIC_HEAT_LEAD) &&
         c.ChipValues(p.chip) && (!bonded || c.BondValues(p.bonded_part)) &&
-        (!wire || c.WireValues(p.wire)) &&
-        // The chip sits on the die pad, the die pad inside the mold.
-        c.Holds(Inside(p.chip.size, p.die_pad.size), r::IDS_RULE_CHIP_ON_DIE_PAD) &&
-        c.Holds(Inside(p.die_pad.size, p.mold.size), r::IDS_RULE_DIE_PAD_IN_MOLD) &&
+        (!wire || c.WireValues(p.wire));
+    return holds ? CheckRuleRows(QFPRuleRows(), p) : c.Result();
+}
+
+namespace {
+
+using LeadFrame = QFPRuleInput;
+
+bool BondWired(const LeadFrame& p) { return p.composition.wire; }
+double AttachThickness(const LeadFrame& p) {
+    return p.composition.bonded_part ? p.bonded_part.thickness : 0.0;
+}
+// The chip's top above the mold's bottom: the lead frame leaves the mold at
+// height_from_bottom_of_mold, the die pad (as thick as the lead frame) lies depress lower,
+// and die attach and chip stack on it.
+double ChipTopInMold(const LeadFrame& p) {
+    return p.outer_lead.height_from_bottom_of_mold - p.die_pad.depress + p.lead.thickness +
+           AttachThickness(p) + p.chip.thickness;
+}
+
+}  // namespace
+
+const std::vector<FactRule<QFPRuleInput>>& QFPRuleRows() {
+    static const std::vector<FactRule<LeadFrame>> kRows = {
+        // The chip sits on the die pad and may overhang a small one; both inside the mold.
+        {r::IDS_RULE_CHIP_IN_MOLD, 0, nullptr,
+         [](const LeadFrame& p) { return Inside(p.chip.size, p.mold.size); }},
+        {r::IDS_RULE_DIE_PAD_IN_MOLD, 0, nullptr,
+         [](const LeadFrame& p) { return Inside(p.die_pad.size, p.mold.size); }},
         // The leads of a side are centred on it: the Xmin/Xmax leads run along y.
-        c.Holds(lead.pitch >= lead.width, r::IDS_RULE_LEAD_PITCH) &&
-        c.Holds(RowExtent(lead.number_of_xmin_xmax_lead, lead.pitch, lead.width) <=
-                    p.mold.size.y,
-                r::IDS_RULE_LEADS_X_FIT) &&
-        (!p.four_sided ||
-         c.Holds(RowExtent(lead.number_of_ymin_ymax_lead, lead.pitch, lead.width) <=
-                     p.mold.size.x,
-                 r::IDS_RULE_LEADS_Y_FIT)) &&
+        {r::IDS_RULE_LEAD_PITCH_GAP, 0, nullptr,
+         [](const LeadFrame& p) { return Clear(p.lead.width, p.lead.pitch); }},
+        {r::IDS_RULE_LEADS_X_FIT, 0, nullptr,
+         [](const LeadFrame& p) {
+             return AtMost(RowExtent(p.lead.number_of_xmin_xmax_lead, p.lead.pitch, p.lead.width),
+                           p.mold.size.y);
+         }},
+        {r::IDS_RULE_LEADS_Y_FIT, 0, [](const LeadFrame& p) { return p.four_sided; },
+         [](const LeadFrame& p) {
+             return AtMost(RowExtent(p.lead.number_of_ymin_ymax_lead, p.lead.pitch, p.lead.width),
+                           p.mold.size.x);
+         }},
         // A gull wing: the foot holds the riser, the shoulder runs on to the mold edge.
-        c.Holds(lead.thickness <= outer.length_of_mouting_area &&
-                    outer.length_of_mouting_area < outer.length,
-                r::IDS_RULE_OUTER_LEAD_SHAPE) &&
-        // Heights above the mold's bottom: the lead frame leaves the mold at
-        // height_from_bottom_of_mold, the die pad (as thick as the lead frame) lies depress
-        // lower, and die attach and chip stack on it.
-        c.Holds(outer.height_from_bottom_of_mold + lead.thickness <= p.mold.thickness,
-                r::IDS_RULE_LEADS_IN_MOLD_HEIGHT) &&
-        c.Holds(p.die_pad.depress <= outer.height_from_bottom_of_mold,
-                r::IDS_RULE_DIE_PAD_ABOVE_MOLD_BOTTOM) &&
-        c.Holds(outer.height_from_bottom_of_mold - p.die_pad.depress + lead.thickness +
-                        (bonded ? p.bonded_part.thickness : 0.0) + p.chip.thickness <=
-                    p.mold.thickness,
-                r::IDS_RULE_CHIP_IN_MOLD_HEIGHT) &&
-        (!suspension ||
-         c.Holds(p.suspension_lead.width <= std::min(p.die_pad.size.x, p.die_pad.size.y),
-                 r::IDS_RULE_SUSPENSION_ON_DIE_PAD)) &&
-        (!wire || c.Holds(p.wire.diameter <= p.chip.thickness, r::IDS_RULE_WIRE_WITHIN_CHIP)) &&
+        {r::IDS_RULE_OUTER_LEAD_SHAPE, 0, nullptr,
+         [](const LeadFrame& p) {
+             return p.lead.thickness <= p.outer_lead.length_of_mouting_area &&
+                    p.outer_lead.length_of_mouting_area < p.outer_lead.length;
+         }},
+        {r::IDS_RULE_LEADS_IN_MOLD_HEIGHT, 0, nullptr,
+         [](const LeadFrame& p) {
+             return AtMost(p.outer_lead.height_from_bottom_of_mold + p.lead.thickness,
+                           p.mold.thickness);
+         }},
+        {r::IDS_RULE_DIE_PAD_ABOVE_MOLD_BOTTOM, 0, nullptr,
+         [](const LeadFrame& p) {
+             return AtMost(p.die_pad.depress, p.outer_lead.height_from_bottom_of_mold);
+         }},
+        {r::IDS_RULE_CHIP_IN_MOLD_HEIGHT, 0, nullptr,
+         [](const LeadFrame& p) { return AtMost(ChipTopInMold(p), p.mold.thickness); }},
+        // The wires loop over the chip's top, under the mold's.
+        {r::IDS_RULE_WIRES_UNDER_MOLD_TOP, 0, BondWired,
+         [](const LeadFrame& p) {
+             return AtMost(ChipTopInMold(p) + p.wire.diameter, p.mold.thickness);
+         }},
+        {r::IDS_RULE_SUSPENSION_ON_DIE_PAD, 0,
+         [](const LeadFrame& p) { return p.composition.suspension; },
+         [](const LeadFrame& p) {
+             return p.suspension_lead.width <= std::min(p.die_pad.size.x, p.die_pad.size.y);
+         }},
+        // The wires' fans run down from the chip's top and must stay clear of the die pad.
+        {r::IDS_RULE_WIRE_WITHIN_CHIP, 0, BondWired,
+         [](const LeadFrame& p) {
+             return AtMost(p.wire.diameter, p.chip.thickness + AttachThickness(p));
+         }},
         // The inner leads run from the mold edge to their tips offset beside the die pad.
-        c.Holds(p.die_pad.size.x + 2.0 * p.inner_lead.offset < p.mold.size.x &&
-                    p.die_pad.size.y + 2.0 * p.inner_lead.offset < p.mold.size.y,
-                r::IDS_RULE_INNER_LEADS_IN_MOLD);
-    return holds ? CheckQFPFractions(p) : c.Result();
+        {r::IDS_RULE_INNER_LEADS_IN_MOLD, 0, nullptr,
+         [](const LeadFrame& p) {
+             return p.die_pad.size.x + 2.0 * p.inner_lead.offset < p.mold.size.x &&
+                    p.die_pad.size.y + 2.0 * p.inner_lead.offset < p.mold.size.y;
+         }},
+        // The fill fractions as the models compute them: the wire regions' share of wire
+        // and, in a QFP's simplified model, each side's inner-lead fan's share of lead (a
+        // SOP's inner leads take the share of their row, which the lead pitch bounds).
+        {r::IDS_RULE_WIRES_FILL, 0, BondWired,
+         [](const LeadFrame& p) {
+             const auto m = SimplifiedLeadFrame(p);
+             for (double f : m->WireFractions()) {
+                 if (!(f >= 0.0 && f <= 1.0)) return false;
+             }
+             return true;
+         }},
+        {r::IDS_RULE_INNER_LEADS_FILL, 0, [](const LeadFrame& p) { return p.four_sided; },
+         [](const LeadFrame& p) {
+             const auto m = SimplifiedLeadFrame(p);
+             const double x = m->FanFraction(true), y = m->FanFraction(false);
+             return x >= 0.0 && x <= 1.0 && y >= 0.0 && y <= 1.0;
+         }},
+    };
+    return kRows;
+}
+
+RuleViolation CheckRuleRows(const std::vector<FactRule<QFPRuleInput>>& rows,
+                            const QFPRuleInput& part, int skip) {
+    if (RuleViolation broken = FirstBroken(rows, part, skip)) return broken;
+    return CheckQFPGeometry(part);
 }
 
 RuleViolation CheckBGARules(const BGARuleInput& p) {
@@ -414,12 +518,7 @@ RuleViolation CheckBGARules(const BGARuleInput& p) {
            c.BallCount(via.number.y, r::IDS_NAME_VIA_LINES_Y) &&
            c.Conductivity(via.thermal_conductivity, r::IDS_NAME_VIA_CONDUCTIVITY) &&
            c.Material(via.density, r::IDS_NAME_DENSITY_VIA, via.specific_heat,
-                      r::IDS_NAME_SPECIFIC_HEAT_VIA) &&
-           c.Holds(2.0 * via.thick_of_coat <= via.outer_diameter, r::IDS_RULE_VIA_COATING) &&
-           c.Holds(via.pitch >= via.outer_diameter, r::IDS_RULE_VIA_PITCH) &&
-           c.Holds(RowExtent(via.number.x, via.pitch, via.outer_diameter) <= board.size.x &&
-                       RowExtent(via.number.y, via.pitch, via.outer_diameter) <= board.size.y,
-                   r::IDS_RULE_VIAS_FIT))) &&
+                      r::IDS_NAME_SPECIFIC_HEAT_VIA))) &&
          c.Length(ball.diameter, r::IDS_NAME_BALL_DIAMETER) &&
          c.Length(ball.pitch, r::IDS_NAME_BALL_PITCH) &&
          c.Length(ball.height, r::IDS_NAME_BALL_HEIGHT) &&
@@ -433,55 +532,129 @@ RuleViolation CheckBGARules(const BGARuleInput& p) {
          (layout < 1 || (c.BallCount(out.x, r::IDS_NAME_OUTER_LINES_X) &&
                          c.BallCount(out.y, r::IDS_NAME_OUTER_LINES_Y))) &&
          (layout != 2 || (c.BallCount(centre.x, r::IDS_NAME_CENTER_LINES_X) &&
-                          c.BallCount(centre.y, r::IDS_NAME_CENTER_LINES_Y))) &&
-         // The outer rings leave a depopulated centre, and the centre block lies in it.
-         (layout < 1 ||
-          c.Holds(2 * static_cast<std::int64_t>(out.x) < all.x &&
-                      2 * static_cast<std::int64_t>(out.y) < all.y &&
-                      (layout != 2 || (centre.x <= all.x - 2 * out.x &&
-                                       centre.y <= all.y - 2 * out.y)),
-                  r::IDS_RULE_BALL_LINES)) &&
-         c.Holds(ball.pitch >= ball.diameter, r::IDS_RULE_BALL_PITCH) &&
-         c.Holds(RowExtent(all.x, ball.pitch, ball.diameter) <= board.size.x &&
-                     RowExtent(all.y, ball.pitch, ball.diameter) <= board.size.y,
-                 r::IDS_RULE_BALLS_FIT) &&
-         c.Holds(Inside(p.mold.size, board.size), r::IDS_RULE_MOLD_ON_BOARD) &&
-         c.Holds(Inside(p.chip.size, p.mold.size), r::IDS_RULE_CHIP_IN_MOLD) &&
-         (!pbga || c.Holds(Inside(board.land_size, board.size) &&
-                               2.0 * board.wiring_area_size.x <= board.size.x &&
-                               2.0 * board.wiring_area_size.y <= board.size.y,
-                           r::IDS_RULE_LAND_ON_BOARD)) &&
-         // The mold stands on the substrate's top; die attach or bumps and the chip within it.
-         c.Holds((bonded ? p.bonded_part.thickness : 0.0) + (pbga ? 0.0 : p.bump.thickness) +
-                         p.chip.thickness <=
-                     p.mold.thickness,
-                 r::IDS_RULE_CHIP_IN_MOLD_HEIGHT) &&
-         // The bumps stand side by side under the chip.
-         (pbga || c.Holds(p.bump.number * kPi * (p.bump.diameter * p.bump.diameter) / 4.0 <=
-                              p.chip.size.x * p.chip.size.y,
-                          r::IDS_RULE_BUMPS_FILL)) &&
-         (!wire || c.Holds(p.wire.diameter <= p.chip.thickness, r::IDS_RULE_WIRE_WITHIN_CHIP)) &&
-         // One wire's cross-section per wire across each fan, from chip edge to wire ring.
-         (!wire ||
-          c.Holds(p.wire.number.x * p.wire.diameter <= p.chip.size.y + p.wire.length.y &&
-                      p.wire.number.y * p.wire.diameter <= p.chip.size.x + p.wire.length.x,
-                  r::IDS_RULE_WIRES_FILL)) &&
-         // The wires end at the first layer's wiring area and drop to it there, a wire's
-         // diameter further out, all inside the mold. The lengths are what the wiring area
-         // leaves between it and the chip, so the message names the wiring area.
-         (!wire ||
-          (c.Holds(p.chip.size.x + 2.0 * (p.wire.length.x + p.wire.diameter) <=
-                       p.mold.size.x + kFaceSlack,
-                   r::IDS_RULE_WIRES_IN_MOLD, r::IDS_NAME_WIRING_AREA_X) &&
-           c.Holds(p.chip.size.y + 2.0 * (p.wire.length.y + p.wire.diameter) <=
-                       p.mold.size.y + kFaceSlack,
-                   r::IDS_RULE_WIRES_IN_MOLD, r::IDS_NAME_WIRING_AREA_Y)));
-    if (ok && pbga) {
-        bga::BGASimplifiedModel m(false);
-        m.board = board;
-        ok = c.Fraction(m.TopLayerSpreadRatio(), r::IDS_RULE_COPPER_SPREAD);
-    }
-    return ok ? RuleViolation() : c.Result();
+                          c.BallCount(centre.y, r::IDS_NAME_CENTER_LINES_Y)));
+    if (!ok) return c.Result();
+    return CheckRuleRows(BGARuleRows(), p);
+}
+
+namespace {
+
+using BGA = BGARuleInput;
+
+bool Pbga(const BGA& p) { return !p.fcbga; }
+bool Fcbga(const BGA& p) { return p.fcbga; }
+bool Bonded(const BGA& p) { return !p.fcbga && p.composition.bonded_part; }
+bool Wired(const BGA& p) { return !p.fcbga && p.composition.wire; }
+bool Vias(const BGA& p) { return p.composition.via; }
+double AttachThickness(const BGA& p) { return Bonded(p) ? p.bonded_part.thickness : 0.0; }
+
+}  // namespace
+
+const std::vector<FactRule<BGARuleInput>>& BGARuleRows() {
+    static const std::vector<FactRule<BGA>> kRows = {
+        {r::IDS_RULE_BALL_LINES, 0, [](const BGA& p) { return p.solder_ball.layout >= 1; },
+         [](const BGA& p) {
+             // The outer rings leave a depopulated centre, and the centre block lies in it.
+             const auto& all = p.solder_ball.number_all;
+             const auto& out = p.solder_ball.number_out;
+             const auto& centre = p.solder_ball.number_center;
+             return 2 * static_cast<std::int64_t>(out.x) < all.x &&
+                    2 * static_cast<std::int64_t>(out.y) < all.y &&
+                    (p.solder_ball.layout != 2 ||
+                     (centre.x <= all.x - 2 * out.x && centre.y <= all.y - 2 * out.y));
+         }},
+        {r::IDS_RULE_VIA_COATING, 0, Vias,
+         [](const BGA& p) { return AtMost(2.0 * p.via.thick_of_coat, p.via.outer_diameter); }},
+        {r::IDS_RULE_VIA_PITCH_GAP, 0, Vias,
+         [](const BGA& p) { return Clear(p.via.outer_diameter, p.via.pitch); }},
+        {r::IDS_RULE_VIAS_FIT, 0, Vias,
+         [](const BGA& p) {
+             const auto& v = p.via;
+             return AtMost(RowExtent(v.number.x, v.pitch, v.outer_diameter), p.board.size.x) &&
+                    AtMost(RowExtent(v.number.y, v.pitch, v.outer_diameter), p.board.size.y);
+         }},
+        {r::IDS_RULE_BALL_PITCH_GAP, 0, nullptr,
+         [](const BGA& p) { return Clear(p.solder_ball.diameter, p.solder_ball.pitch); }},
+        {r::IDS_RULE_BALL_HEIGHT, 0, nullptr,
+         [](const BGA& p) { return AtMost(p.solder_ball.height, p.solder_ball.diameter); }},
+        {r::IDS_RULE_BALLS_FIT, 0, nullptr,
+         [](const BGA& p) {
+             const auto& b = p.solder_ball;
+             return AtMost(RowExtent(b.number_all.x, b.pitch, b.diameter), p.board.size.x) &&
+                    AtMost(RowExtent(b.number_all.y, b.pitch, b.diameter), p.board.size.y);
+         }},
+        {r::IDS_RULE_MOLD_ON_BOARD, 0, nullptr,
+         [](const BGA& p) { return Inside(p.mold.size, p.board.size); }},
+        {r::IDS_RULE_CHIP_IN_MOLD, 0, nullptr,
+         [](const BGA& p) { return Inside(p.chip.size, p.mold.size); }},
+        {r::IDS_RULE_LAND_ON_BOARD, 0, Pbga,
+         [](const BGA& p) {
+             return Inside(p.board.land_size, p.board.size) &&
+                    AtMost(2.0 * p.board.wiring_area_size.x, p.board.size.x) &&
+                    AtMost(2.0 * p.board.wiring_area_size.y, p.board.size.y);
+         }},
+        // The mold stands on the substrate's top; die attach or bumps and the chip within it.
+        {r::IDS_RULE_CHIP_IN_MOLD_HEIGHT, 0, nullptr,
+         [](const BGA& p) {
+             return AtMost(AttachThickness(p) + (p.fcbga ? p.bump.thickness : 0.0) +
+                               p.chip.thickness,
+                           p.mold.thickness);
+         }},
+        // The bumps stand side by side under the chip, no more densely than equal discs.
+        {r::IDS_RULE_BUMP_WITHIN_CHIP, 0, Fcbga,
+         [](const BGA& p) {
+             return AtMost(p.bump.diameter, std::min(p.chip.size.x, p.chip.size.y));
+         }},
+        {r::IDS_RULE_BUMPS_PACKING, 0, Fcbga,
+         [](const BGA& p) {
+             return p.bump.number * kPi * (p.bump.diameter * p.bump.diameter) / 4.0 <=
+                    kDiscPackingLimit * p.chip.size.x * p.chip.size.y;
+         }},
+        // The wires' fans run down from the chip's top and stay clear of the substrate.
+        {r::IDS_RULE_WIRE_WITHIN_CHIP, 0, Wired,
+         [](const BGA& p) {
+             return AtMost(p.wire.diameter, p.chip.thickness + AttachThickness(p));
+         }},
+        // The wires loop over the chip's top, under the mold's.
+        {r::IDS_RULE_WIRES_UNDER_MOLD_TOP, 0, Wired,
+         [](const BGA& p) {
+             return AtMost(AttachThickness(p) + p.chip.thickness + p.wire.diameter,
+                           p.mold.thickness);
+         }},
+        // One wire's cross-section per wire across each fan, from chip edge to wire ring.
+        {r::IDS_RULE_WIRES_FILL, 0, Wired,
+         [](const BGA& p) {
+             return p.wire.number.x * p.wire.diameter <= p.chip.size.y + p.wire.length.y &&
+                    p.wire.number.y * p.wire.diameter <= p.chip.size.x + p.wire.length.x;
+         }},
+        // The wires end at the first layer's wiring area and drop to it there, a wire's
+        // diameter further out, all inside the mold. The lengths are what the wiring area
+        // leaves between it and the chip, so the message names the wiring area.
+        {r::IDS_RULE_WIRES_IN_MOLD, r::IDS_NAME_WIRING_AREA_X, Wired,
+         [](const BGA& p) {
+             return AtMost(p.chip.size.x + 2.0 * (p.wire.length.x + p.wire.diameter),
+                           p.mold.size.x);
+         }},
+        {r::IDS_RULE_WIRES_IN_MOLD, r::IDS_NAME_WIRING_AREA_Y, Wired,
+         [](const BGA& p) {
+             return AtMost(p.chip.size.y + 2.0 * (p.wire.length.y + p.wire.diameter),
+                           p.mold.size.y);
+         }},
+        {r::IDS_RULE_COPPER_SPREAD, 0, Pbga,
+         [](const BGA& p) {
+             bga::BGASimplifiedModel m(false);
+             m.board = p.board;
+             const double f = m.TopLayerSpreadRatio();
+             return f >= 0.0 && f <= 1.0;
+         }},
+    };
+    return kRows;
+}
+
+RuleViolation CheckRuleRows(const std::vector<FactRule<BGARuleInput>>& rows,
+                            const BGARuleInput& part, int skip) {
+    if (RuleViolation broken = FirstBroken(rows, part, skip)) return broken;
+    return CheckBGAGeometry(part);
 }
 
 RuleViolation CheckPowerDeviceRules(const PowerDeviceRuleInput& p) {
@@ -511,9 +684,7 @@ RuleViolation CheckPowerDeviceRules(const PowerDeviceRuleInput& p) {
         c.Conductivity(p.chip.thermal_conductivity, r::IDS_CHECK_CHIP_CONDUCTIVITY) &&
         c.Conductivity(p.bond.thermal_conductivity, r::IDS_CHECK_DIE_BONDING_CONDUCTIVITY) &&
         (!has_die_pad ||
-         (c.Conductivity(m.diepad_thermal_conductivity, r::IDS_NAME_DIE_PAD_CONDUCTIVITY) &&
-          c.Holds(p.chip.size.x <= inner.diepad_x && p.chip.size.y <= inner.diepad_y,
-                  r::IDS_RULE_CHIP_ON_DIE_PAD))) &&
+         c.Conductivity(m.diepad_thermal_conductivity, r::IDS_NAME_DIE_PAD_CONDUCTIVITY)) &&
         c.Material(m.mold_density, r::IDS_NAME_DENSITY_MOLD, m.mold_specific_heat,
                    r::IDS_NAME_SPECIFIC_HEAT_MOLD) &&
         c.Material(m.lead_density, r::IDS_NAME_DENSITY_LEAD, m.lead_specific_heat,
@@ -522,9 +693,96 @@ RuleViolation CheckPowerDeviceRules(const PowerDeviceRuleInput& p) {
                    r::IDS_NAME_SPECIFIC_HEAT_PLATE) &&
         (!has_die_pad || c.Material(m.diepad_density, r::IDS_NAME_DENSITY_DIE_PAD,
                                     m.diepad_specific_heat, r::IDS_NAME_SPECIFIC_HEAT_DIE_PAD)) &&
-        c.ChipValues(p.chip) && (!bonded || c.BondValues(p.bond)) &&
-        c.Holds(p.outer_shape_param.e >= p.outer_shape_param.b, r::IDS_RULE_LEAD_PITCH);
-    return holds ? CheckPowerDeviceGeometry(p) : c.Result();
+        c.ChipValues(p.chip) && (!bonded || c.BondValues(p.bond));
+    return holds ? CheckRuleRows(PowerDeviceRuleRows(), p) : c.Result();
+}
+
+namespace {
+
+using Device = PowerDeviceRuleInput;
+
+bool OwnDiePad(const Device& p) { return TypeNameHas(p.type_name, kOwnDiePad); }
+
+}  // namespace
+
+const std::vector<FactRule<PowerDeviceRuleInput>>& PowerDeviceRuleRows() {
+    static const std::vector<FactRule<Device>> kRows = {
+        {r::IDS_RULE_CHIP_ON_DIE_PAD, 0, OwnDiePad,
+         [](const Device& p) {
+             return AtMost(p.chip.size.x, p.inner_shape_param.diepad_x) &&
+                    AtMost(p.chip.size.y, p.inner_shape_param.diepad_y);
+         }},
+        {r::IDS_RULE_LEAD_PITCH_GAP, 0, nullptr,
+         [](const Device& p) { return Clear(p.outer_shape_param.b, p.outer_shape_param.e); }},
+        // A lead type outside the device's list builds no lead at all.
+        {r::IDS_RULE_LISTED_CHOICE, r::IDS_PROP_VARIATION, nullptr,
+         [](const Device& p) {
+             return OnBlocks(p, [](const DeviceBlocks& d) { return !d.leads.empty(); });
+         }},
+        {r::IDS_RULE_DIE_PAD_IN_MOLD, 0, OwnDiePad,
+         [](const Device& p) {
+             return OnBlocks(p, [](const DeviceBlocks& d) {
+                 return std::all_of(d.pads.begin(), d.pads.end(), [&](const Cuboid& b) {
+                     return FootprintInside(b, d.molds[0]) && TopWithin(b, d.molds[0]);
+                 });
+             });
+         }},
+        // The chip lies wholly on its plate, or on its own die pad.
+        {r::IDS_RULE_CHIP_ON_PLATE, 0, [](const Device& p) { return !OwnDiePad(p); },
+         [](const Device& p) {
+             return OnBlocks(p, [](const DeviceBlocks& d) { return d.ChipOn(d.plates); });
+         }},
+        {r::IDS_RULE_CHIP_ON_DIE_PAD_PLACE, 0, OwnDiePad,
+         [](const Device& p) {
+             return OnBlocks(p, [](const DeviceBlocks& d) { return d.ChipOn(d.pads); });
+         }},
+        {r::IDS_RULE_CHIP_IN_BODY, 0, nullptr,
+         [](const Device& p) {
+             return OnBlocks(p, [](const DeviceBlocks& d) {
+                 return FootprintInside(d.chips[0], d.molds[0]);
+             });
+         }},
+        {r::IDS_RULE_CHIP_IN_MOLD_HEIGHT, 0, nullptr,
+         [](const Device& p) {
+             return OnBlocks(p,
+                             [](const DeviceBlocks& d) { return TopWithin(d.chips[0], d.molds[0]); });
+         }},
+        // Plates stay within the mold's width and height and start inside it.
+        {r::IDS_RULE_PLATE_IN_MOLD, 0, nullptr,
+         [](const Device& p) {
+             return OnBlocks(p, [](const DeviceBlocks& d) {
+                 return std::all_of(d.plates.begin(), d.plates.end(), [&](const Cuboid& b) {
+                     return d.WithinMold(b) && AtMost(d.molds[0].y, b.y);
+                 });
+             });
+         }},
+        // Leads stay within the mold's width and height and end inside it.
+        {r::IDS_RULE_LEADS_IN_BODY, 0, nullptr,
+         [](const Device& p) {
+             return OnBlocks(p, [](const DeviceBlocks& d) {
+                 const Cuboid& m = d.molds[0];
+                 return std::all_of(d.leads.begin(), d.leads.end(), [&](const Cuboid& b) {
+                     return d.WithinMold(b) && AtMost(b.y + b.dy, m.y + m.dy);
+                 });
+             });
+         }},
+    };
+    return kRows;
+}
+
+RuleViolation CheckRuleRows(const std::vector<FactRule<PowerDeviceRuleInput>>& rows,
+                            const PowerDeviceRuleInput& part, int skip) {
+    const BuiltDevice built = BuildDevice(part);
+    if (!built.model) return {};
+    // Every block real and above the board, named by its own name.
+    Rules c;
+    for (const auto& child : built.model->root.children) {
+        for (const NamedCuboid& block : child->cuboids) {
+            if (!c.Block(block)) return c.Result();
+        }
+    }
+    if (RuleViolation broken = FirstBroken(rows, part, skip)) return broken;
+    return CheckBuiltModel(*built.model);
 }
 
 RuleViolation CheckPackageRules(const SemiconductorPackage& package) {

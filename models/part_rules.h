@@ -80,10 +80,45 @@ struct PowerDeviceRuleInput {
 // inside each other side by side and stacked (chip on its pad, plate or substrate and
 // inside the mold, leads, balls and vias on their side or substrate without overlapping,
 // nothing above the mold's top or below the board), and every mixed material's fraction
-// within 0..1. Values a part's composition switches off are not looked at.
+// within 0..1. Values a part's composition switches off are not looked at. The rules
+// between values are the family's rows (below); last, the solids the values build are
+// checked as the export checks them (CheckBuiltModel).
 RuleViolation CheckQFPRules(const QFPRuleInput& part);
 RuleViolation CheckBGARules(const BGARuleInput& part);
 RuleViolation CheckPowerDeviceRules(const PowerDeviceRuleInput& part);
+
+// A rule between values, as a row: the refusal it gives (`message`, naming `name` when that
+// is not 0), where it applies (whether the part has what the rule reads; null: every part)
+// and the fact it checks. A family's rows run in order after its value ranges hold.
+template <class Input>
+struct FactRule {
+    std::uint32_t message;
+    std::uint32_t name;
+    bool (*where)(const Input&);
+    bool (*holds)(const Input&);
+};
+
+// One row alone: its refusal when it applies and its fact does not hold.
+template <class Input>
+RuleViolation RunRule(const FactRule<Input>& rule, const Input& part) {
+    if ((rule.where && !rule.where(part)) || rule.holds(part)) return {};
+    RuleViolation broken;
+    broken.message = rule.message;
+    broken.name = rule.name;
+    return broken;
+}
+
+// Each family's rows, and the first of `rows` that `part` breaks (leaving out the row at
+// index `skip`), or else the first fault of the solids the part's values build.
+const std::vector<FactRule<QFPRuleInput>>& QFPRuleRows();
+const std::vector<FactRule<BGARuleInput>>& BGARuleRows();
+const std::vector<FactRule<PowerDeviceRuleInput>>& PowerDeviceRuleRows();
+RuleViolation CheckRuleRows(const std::vector<FactRule<QFPRuleInput>>& rows,
+                            const QFPRuleInput& part, int skip = -1);
+RuleViolation CheckRuleRows(const std::vector<FactRule<BGARuleInput>>& rows,
+                            const BGARuleInput& part, int skip = -1);
+RuleViolation CheckRuleRows(const std::vector<FactRule<PowerDeviceRuleInput>>& rows,
+                            const PowerDeviceRuleInput& part, int skip = -1);
 
 // The rules of a loaded package of any family; an unknown family passes.
 RuleViolation CheckPackageRules(const SemiconductorPackage& package);

@@ -500,6 +500,19 @@ enum StringId : std::uint32_t {
     // Blank characters named where a list of characters is shown.
     IDS_CHARACTER_SPACE = 7200,
     IDS_CHARACTER_TAB = 7201,
+    // Where the solids of a built model stand against each other, and the rules on the
+    // parameters that place them.
+    IDS_MODEL_SOLID_NO_ROLE = 7100,
+    IDS_MODEL_SOLIDS_OVERLAP = 7101,
+    IDS_MODEL_SOLIDS_TOUCH = 7102,
+    IDS_MODEL_SOLID_UNSUPPORTED = 7103,
+    IDS_RULE_BUMPS_PACKING = 7104,
+    IDS_RULE_BUMP_WITHIN_CHIP = 7105,
+    IDS_RULE_BALL_HEIGHT = 7106,
+    IDS_RULE_WIRES_UNDER_MOLD_TOP = 7107,
+    IDS_RULE_LEAD_PITCH_GAP = 7108,
+    IDS_RULE_BALL_PITCH_GAP = 7109,
+    IDS_RULE_VIA_PITCH_GAP = 7110,
 };
 
 }  // namespace resources

@@ -82,7 +82,8 @@ int BGADetailedModel::BuildWithAir() {
     auto air = MakeGroup(L"air_group");
     air->AddCuboid("air", air_name_,
                    Cuboid{-board.size.x / 2.0, -board.size.y / 2.0, 0.0, board.size.x,
-                          board.size.y, top});
+                          board.size.y, top},
+                   Role::kAirRegion);
 
     // Region markers over the ball areas that differ from their surroundings. A ring wider
     // than the grid leaves no depopulated centre: its marker gets width 0. The marker's face
@@ -94,16 +95,23 @@ int BGADetailedModel::BuildWithAir() {
         case 0:
             air->AddCuboid("air_for_region", air_name_,
                            CentredBlock(2.0 * BGAInnerRegionExtentX(*this),
-                                        2.0 * BGAInnerRegionExtentY(*this), 0.0, top));
+                                        2.0 * BGAInnerRegionExtentY(*this), 0.0, top),
+                           Role::kAirRegion);
             break;
         case 1:
-            air->AddCuboid("air_for_region", air_name_, CentredBlock(hole_x, hole_y, 0.0, top));
+            air->AddCuboid("air_for_region", air_name_, CentredBlock(hole_x, hole_y, 0.0, top),
+                           Role::kAirRegion);
             break;
         case 2:
-            air->AddCuboid("air_for_region2", air_name_, CentredBlock(hole_x, hole_y, 0.0, top));
+            air->AddCuboid("air_for_region2", air_name_, CentredBlock(hole_x, hole_y, 0.0, top),
+                           Role::kAirRegion);
             air->AddCuboid("air_for_region", air_name_,
-                           CentredBlock(std::max(0, solder_ball.number_center.x) * p,
-                                        std::max(0, solder_ball.number_center.y) * p, 0.0, top));
+                           CentredBlock(std::min(std::max(0, solder_ball.number_center.x) * p,
+                                                 board.size.x),
+                                        std::min(std::max(0, solder_ball.number_center.y) * p,
+                                                 board.size.y),
+                                        0.0, top),
+                           Role::kAirRegion);
             break;
         default:
             break;
@@ -121,7 +129,7 @@ int BGADetailedModel::BuildGroups(bool with_air) {
     AddWireGroups(list);
 
     auto board_group = MakeGroup(L"board(board_layer)");
-    AddNumbered(*board_group, "board(%d)", board_name_, BoardLayerCuboids());
+    AddNumbered(*board_group, "board(%d)", board_name_, BoardLayerCuboids(), Role::kSubstrate);
     root.AddChild(board_group);
     AddProperty(list, BoardProperty());
 
@@ -129,7 +137,7 @@ int BGADetailedModel::BuildGroups(bool with_air) {
     const std::vector<Cuboid> wiring = WiringLayerCuboids();
     for (size_t i = 0; i < wiring.size(); ++i) {
         wiring_group->AddCuboid(NumberedName("wiring(%d)", static_cast<int>(i)), wiring_names_[i],
-                                wiring[i]);
+                                wiring[i], Role::kSubstrate);
         AddProperty(list, WiringLayerProperty(static_cast<int>(i)));
     }
     root.AddChild(wiring_group);
@@ -139,8 +147,8 @@ int BGADetailedModel::BuildGroups(bool with_air) {
         const std::vector<Cuboid> lands = LandCuboids();
         // Without a wiring layer there is no top layer for the lands to lie in.
         if (lands.size() == 2) {
-            land->AddCuboid("land(board)", board_name_, lands[0]);
-            land->AddCuboid("land(wiring)", wiring_names_[n - 1], lands[1]);
+            land->AddCuboid("land(board)", board_name_, lands[0], Role::kSubstrate);
+            land->AddCuboid("land(wiring)", wiring_names_[n - 1], lands[1], Role::kSubstrate);
         }
         root.AddChild(land);
     }
@@ -156,7 +164,8 @@ void BGADetailedModel::AddMoldGroup(std::vector<Property>& list) {
     auto g = MakeGroup(L"mold_group");
     g->AddCuboid("mold", mold_name_,
                  Cuboid{-mold.size.x / 2.0, -mold.size.y / 2.0, SubstrateTopHeight(), mold.size.x,
-                        mold.size.y, mold.thickness});
+                        mold.size.y, mold.thickness},
+                 Role::kMold);
     root.AddChild(g);
     AddProperty(list, MoldProperty());
 }
@@ -168,7 +177,7 @@ void BGADetailedModel::AddUnderChipGroups(std::vector<Property>& list) {
         auto g = MakeGroup(L"bonded_part_group");
         Cuboid box = under_chip;
         box.dz = bonded_part.thickness;
-        g->AddCuboid("bonded_part", bonded_part_name_, box);
+        g->AddCuboid("bonded_part", bonded_part_name_, box, Role::kDieAttach);
         root.AddChild(g);
         AddProperty(list, BondedPartProperty());
     }
@@ -176,7 +185,7 @@ void BGADetailedModel::AddUnderChipGroups(std::vector<Property>& list) {
         auto g = MakeGroup(L"bump_group");
         Cuboid box = under_chip;
         box.dz = bump.thickness;
-        g->AddCuboid("bump", bump_name_, box);
+        g->AddCuboid("bump", bump_name_, box, Role::kBumps);
         root.AddChild(g);
         AddProperty(list, BumpProperty());
     }
@@ -186,7 +195,8 @@ void BGADetailedModel::AddChipGroup(std::vector<Property>& list) {
     auto g = MakeGroup(L"chip_group");
     g->AddCuboid("chip", chip_name_,
                  Cuboid{-chip.size.x / 2.0, -chip.size.y / 2.0, ChipBottomHeight(), chip.size.x,
-                        chip.size.y, chip.thickness});
+                        chip.size.y, chip.thickness},
+                 Role::kChip);
     root.AddChild(g);
     AddProperty(list, ChipProperty());
 }
@@ -196,7 +206,8 @@ void BGADetailedModel::AddWireGroups(std::vector<Property>& list) {
     auto lr = MakeGroup(L"wire_left_right_group");
     int i = 0;
     for (const Prism& p : WireLeftRightPrisms()) {
-        lr->AddPrism(NumberedName("wire_left_right(%d)", i++), wire_left_right_name_, p);
+        lr->AddPrism(NumberedName("wire_left_right(%d)", i++), wire_left_right_name_, p,
+                     Role::kWire);
     }
     root.AddChild(lr);
     AddProperty(list, WireLeftRightProperty());
@@ -204,7 +215,8 @@ void BGADetailedModel::AddWireGroups(std::vector<Property>& list) {
     auto tb = MakeGroup(L"wire_top_bottom_group");
     i = 0;
     for (const Prism& p : WireTopBottomPrisms()) {
-        tb->AddPrism(NumberedName("wire_top_bottom(%d)", i++), wire_top_bottom_name_, p);
+        tb->AddPrism(NumberedName("wire_top_bottom(%d)", i++), wire_top_bottom_name_, p,
+                     Role::kWire);
     }
     root.AddChild(tb);
     AddProperty(list, WireTopBottomProperty());
@@ -213,7 +225,7 @@ void BGADetailedModel::AddWireGroups(std::vector<Property>& list) {
 void BGADetailedModel::AddViaGroup(std::vector<Property>& list) {
     if (!composition.via) return;
     auto g = MakeGroup(L"via");
-    g->AddCuboid("via", via_name_, ViaCuboid());
+    g->AddCuboid("via", via_name_, ViaCuboid(), Role::kVias);
     root.AddChild(g);
     AddProperty(list, ViaProperty());
 }
@@ -221,7 +233,10 @@ void BGADetailedModel::AddViaGroup(std::vector<Property>& list) {
 void BGADetailedModel::AddSolderBallGroup(std::vector<Property>& list) {
     const Property ball = SolderBallProperty();
     auto g = MakeGroup(L"solder_ball");
-    AddNumbered(*g, "solder_ball(%d)", ball.name, SolderBallCuboids());
+    AddNumbered(*g, "solder_ball(%d)", ball.name, SolderBallCuboids(), Role::kBall);
+    if (ball_regions_) {
+        for (NamedCuboid& block : g->cuboids) block.unit = 0;
+    }
     root.AddChild(g);
     AddProperty(list, ball);
 }
@@ -447,7 +462,8 @@ double BGAInnerRegionExtentX(const BGA& bga) {
         c = std::max(c, (static_cast<double>(bga.via.number.x) - 1) * bga.via.pitch +
                             bga.via.outer_diameter);
     }
-    return InnerRegionExtent(c, bga.solder_ball.pitch, bga.solder_ball.number_all.x);
+    return std::min(InnerRegionExtent(c, bga.solder_ball.pitch, bga.solder_ball.number_all.x),
+                    bga.board.size.x / 2.0);
 }
 
 double BGAInnerRegionExtentY(const BGA& bga) {
@@ -456,17 +472,20 @@ double BGAInnerRegionExtentY(const BGA& bga) {
         c = std::max(c, (static_cast<double>(bga.via.number.y) - 1) * bga.via.pitch +
                             bga.via.outer_diameter);
     }
-    return InnerRegionExtent(c, bga.solder_ball.pitch, bga.solder_ball.number_all.y);
+    return std::min(InnerRegionExtent(c, bga.solder_ball.pitch, bga.solder_ball.number_all.y),
+                    bga.board.size.y / 2.0);
 }
 
 double BGAPeripheralRegionExtentX(const BGA& bga) {
-    return PeripheralRegionExtent(bga.board.size.x, bga.solder_ball.number_all.x,
-                                  bga.solder_ball.number_out.x, bga.solder_ball.pitch);
+    return std::min(PeripheralRegionExtent(bga.board.size.x, bga.solder_ball.number_all.x,
+                                           bga.solder_ball.number_out.x, bga.solder_ball.pitch),
+                    bga.board.size.x / 2.0);
 }
 
 double BGAPeripheralRegionExtentY(const BGA& bga) {
-    return PeripheralRegionExtent(bga.board.size.y, bga.solder_ball.number_all.y,
-                                  bga.solder_ball.number_out.y, bga.solder_ball.pitch);
+    return std::min(PeripheralRegionExtent(bga.board.size.y, bga.solder_ball.number_all.y,
+                                           bga.solder_ball.number_out.y, bga.solder_ball.pitch),
+                    bga.board.size.y / 2.0);
 }
 
 }  // namespace pkg::bga

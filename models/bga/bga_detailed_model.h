@@ -60,6 +60,8 @@ protected:
     void AddWireGroups(std::vector<Property>& list);
     void AddViaGroup(std::vector<Property>& list);
     void AddSolderBallGroup(std::vector<Property>& list);
+    // The ball blocks are regions of balls in air that meet each other, not single balls.
+    bool ball_regions_ = false;
 
     // Wires in mold at volume fraction f: along-wire conductivity in z, density, heat.
     Property WireMixture(double f) const;

@@ -22,7 +22,7 @@ int BGASimplifiedModel::Build() {
 
     const Property substrate = SubstrateProperty();
     auto board_group = MakeGroup(L"board_group");
-    board_group->AddCuboid("board", substrate.name, SubstrateCuboid());
+    board_group->AddCuboid("board", substrate.name, SubstrateCuboid(), Role::kSubstrate);
     root.AddChild(board_group);
     AddProperty(list, substrate);
 
@@ -83,15 +83,23 @@ Property BGASimplifiedModel::SubstrateProperty() const {
                                Ratio(heat, rho));
 }
 
+// A block of balls takes a pitch per ball; at the board's edge it stops, since the board
+// it stands for ends there (a chip-scale grid leaves less than half a pitch beyond its
+// outer balls).
+double BGASimplifiedModel::BallBlockWidth(int count, double board_width) const {
+    return std::min(count * solder_ball.pitch, board_width);
+}
+
 std::vector<Cuboid> BGASimplifiedModel::FullGridBallCuboids() const {
-    const double p = solder_ball.pitch;
-    const double dx = solder_ball.number_all.x * p, dy = solder_ball.number_all.y * p;
+    const double dx = BallBlockWidth(solder_ball.number_all.x, board.size.x);
+    const double dy = BallBlockWidth(solder_ball.number_all.y, board.size.y);
     return {Cuboid{-dx / 2.0, -dy / 2.0, 0.0, dx, dy, solder_ball.height}};
 }
 
 std::vector<Cuboid> BGASimplifiedModel::PeripheralBallCuboids() const {
     const double p = solder_ball.pitch, h = solder_ball.height;
-    const double Wx = solder_ball.number_all.x * p, Wy = solder_ball.number_all.y * p;
+    const double Wx = BallBlockWidth(solder_ball.number_all.x, board.size.x);
+    const double Wy = BallBlockWidth(solder_ball.number_all.y, board.size.y);
     const double rx = solder_ball.number_out.x * p, ry = solder_ball.number_out.y * p;
     // A ring wider than the grid leaves no gap between the side strips.
     const double gap = std::max(0.0, Wx - 2.0 * rx);
@@ -103,8 +111,8 @@ std::vector<Cuboid> BGASimplifiedModel::PeripheralBallCuboids() const {
 
 std::vector<Cuboid> BGASimplifiedModel::PeripheralAndCenterBallCuboids() const {
     std::vector<Cuboid> blocks = PeripheralBallCuboids();
-    const double p = solder_ball.pitch;
-    const double dx = solder_ball.number_center.x * p, dy = solder_ball.number_center.y * p;
+    const double dx = BallBlockWidth(solder_ball.number_center.x, board.size.x);
+    const double dy = BallBlockWidth(solder_ball.number_center.y, board.size.y);
     blocks.push_back(Cuboid{-dx / 2.0, -dy / 2.0, 0.0, dx, dy, solder_ball.height});
     return blocks;
 }

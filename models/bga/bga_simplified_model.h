@@ -12,13 +12,16 @@ namespace pkg::bga {
 // Built with air it keeps the detailed layer stack and uses these ball blocks.
 class BGASimplifiedModel : public BGADetailedModel {
 public:
-    explicit BGASimplifiedModel(bool fcbga) : BGADetailedModel(fcbga) {}
+    explicit BGASimplifiedModel(bool fcbga) : BGADetailedModel(fcbga) { ball_regions_ = true; }
     ~BGASimplifiedModel() override = default;
 
     std::vector<Cuboid> FullGridBallCuboids() const override;
     std::vector<Cuboid> PeripheralBallCuboids() const override;
     std::vector<Cuboid> PeripheralAndCenterBallCuboids() const override;
     Property SolderBallProperty() const override;
+
+    // The width of a block of `count` balls, at most the board's.
+    double BallBlockWidth(int count, double board_width) const;
 
     virtual Cuboid SubstrateCuboid() const;
     virtual Property SubstrateProperty() const;

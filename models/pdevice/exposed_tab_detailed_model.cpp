@@ -101,7 +101,8 @@ std::vector<Cuboid> PowerDeviceDetailedModel<Package>::LeadCuboids() const {
 template <class Package>
 void PowerDeviceDetailedModel<Package>::AddPlateGroups(std::vector<Property>& list) {
     AddCuboidListGroup(root, list, plate_name_, L"plate_group", [this] { return PlateProperty(); },
-                       [this] { return PlateCuboids(); });
+                       [this] { return PlateCuboids(); },
+                       Role::kPlate);
 }
 
 // Only these two have a tab to build; the other packages define the members themselves.

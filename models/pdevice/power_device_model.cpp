@@ -2,14 +2,16 @@
 
 #include <algorithm>
 
+#include "models/model_geometry.h"
+
 namespace pkg::pdevice {
 
 void AddCuboidGroup(Group& root, std::vector<Property>& list, const std::string& part_name,
                     const std::wstring& group_name, const std::function<Property()>& material,
-                    const std::function<Cuboid()>& block) {
+                    const std::function<Cuboid()>& block, Role role) {
     const Property m = material();
     auto group = MakeGroup(group_name);
-    group->AddCuboid(part_name, m.name, block());
+    group->AddCuboid(part_name, m.name, block(), role, 0);
     root.AddChild(group);
     DetailedModel::AddProperty(list, m);
 }
@@ -17,12 +19,21 @@ void AddCuboidGroup(Group& root, std::vector<Property>& list, const std::string&
 void AddCuboidListGroup(Group& root, std::vector<Property>& list, const std::string& part_name,
                         const std::wstring& group_name,
                         const std::function<Property()>& material,
-                        const std::function<std::vector<Cuboid>()>& blocks) {
+                        const std::function<std::vector<Cuboid>()>& blocks, Role role) {
     const Property m = material();
     auto group = MakeGroup(group_name);
     int n = 0;
+    std::vector<double> places;
     for (const Cuboid& box : blocks()) {
-        group->AddCuboid(part_name + "(" + std::to_string(n++) + ")", m.name, box);
+        int unit = 0;
+        if (role == Role::kLead) {
+            const double place = box.x + box.dx / 2.0;
+            const auto found = std::find_if(places.begin(), places.end(),
+                                            [place](double p) { return Level(p, place); });
+            unit = static_cast<int>(found - places.begin());
+            if (found == places.end()) places.push_back(place);
+        }
+        group->AddCuboid(part_name + "(" + std::to_string(n++) + ")", m.name, box, role, unit);
     }
     root.AddChild(group);
     DetailedModel::AddProperty(list, m);
@@ -55,17 +66,22 @@ int PowerDeviceModel::Build() {
     ClearTree();
     std::vector<Property> list;
     AddCuboidGroup(root, list, mold_name_, L"mold_group", [this] { return MoldProperty(); },
-                   [this] { return MoldCuboid(); });
+                   [this] { return MoldCuboid(); }, Role::kMold);
     AddPlateGroups(list);
     if (composition.bonded_part) {
         AddCuboidGroup(root, list, bonded_part_name_, L"bonded_part_group",
                        [this] { return BondedPartProperty(); },
-                       [this] { return BondedPartCuboid(); });
+                       [this] { return BondedPartCuboid(); }, Role::kDieAttach);
     }
     AddCuboidGroup(root, list, chip_name_, L"chip_group", [this] { return ChipProperty(); },
-                   [this] { return ChipCuboid(); });
+                   [this] { return ChipCuboid(); }, Role::kChip);
     AddCuboidListGroup(root, list, lead_name_, L"lead_group", [this] { return LeadProperty(); },
-                       [this] { return LeadCuboids(); });
+                       [this] { return LeadCuboids(); }, Role::kLead);
+    if (centre_lead_joins_plate_) {
+        for (NamedCuboid& lead : root.children.back()->cuboids) {
+            if (Level(lead.box.x + lead.box.dx / 2.0, 0.0)) lead.role = Role::kPlateLead;
+        }
+    }
     properties = list;
     return 0;
 }

@@ -10,17 +10,19 @@
 
 namespace pkg::pdevice {
 
-// Appends a group named `group_name` holding one block named `part_name`, made of the
-// getter's material, to `root`, and adds the material to `list` once by name.
+// Appends a group named `group_name` holding one block named `part_name` in `role`, made of
+// the getter's material, to `root`, and adds the material to `list` once by name.
 void AddCuboidGroup(Group& root, std::vector<Property>& list, const std::string& part_name,
                     const std::wstring& group_name, const std::function<Property()>& material,
-                    const std::function<Cuboid()>& block);
+                    const std::function<Cuboid()>& block, Role role);
 // As above with a list of blocks named part_name(0), part_name(1), ...; the group is
-// appended and the material added even when the list is empty.
+// appended and the material added even when the list is empty. The blocks of a plate are
+// one piece; a lead's blocks (foot, riser, arm) share their place across the device, which
+// tells one lead from the next.
 void AddCuboidListGroup(Group& root, std::vector<Property>& list, const std::string& part_name,
                         const std::wstring& group_name,
                         const std::function<Property()>& material,
-                        const std::function<std::vector<Cuboid>()>& blocks);
+                        const std::function<std::vector<Cuboid>()>& blocks, Role role);
 
 // What the six power-device models share: the component and material names, the material
 // getters, the build sequence and the chip rule. A device is a stack of blocks in mm: x
@@ -70,6 +72,9 @@ protected:
     virtual double MountingHeight() const = 0;
     // Appends the plate group (and any group that comes between it and the die attach).
     virtual void AddPlateGroups(std::vector<Property>& list) = 0;
+
+    // The lead on the centre line runs into the plate as one piece with it.
+    bool centre_lead_joins_plate_ = false;
 
     // The block x0..x1, s0..s1, z0..z1 in model coordinates. A range whose end lies
     // before its start gets extent 0 at its start: the block keeps its place in the

@@ -93,9 +93,11 @@ Property SOT223DetailedModel::DiePadProperty() const {
 
 void SOT223DetailedModel::AddPlateGroups(std::vector<Property>& list) {
     AddCuboidListGroup(root, list, plate_name_, L"plate_group", [this] { return PlateProperty(); },
-                       [this] { return PlateCuboids(); });
+                       [this] { return PlateCuboids(); },
+                       Role::kPlate);
     AddCuboidGroup(root, list, diepad_name_, L"diepad_group", [this] { return DiePadProperty(); },
-                   [this] { return DiePadCuboid(); });
+                   [this] { return DiePadCuboid(); },
+                   Role::kDiePad);
 }
 
 }  // namespace pkg::pdevice

@@ -28,6 +28,7 @@ SOT89DetailedModel::PowerDeviceDetailedModel() {
     inner_shape_param.inner_lead = 0.5;
     chip.size = XY{1.0, 1.0};
     chip.thickness = 0.05;
+    centre_lead_joins_plate_ = true;
     RegisterDimensions();
 }
 
@@ -65,7 +66,8 @@ std::vector<Cuboid> SOT89DetailedModel::LeadCuboids() const {
 template <>
 void SOT89DetailedModel::AddPlateGroups(std::vector<Property>& list) {
     AddCuboidGroup(root, list, plate_name_, L"plate_group", [this] { return PlateProperty(); },
-                   [this] { return PlateCuboids().front(); });
+                   [this] { return PlateCuboids().front(); },
+                       Role::kPlate);
 }
 
 }  // namespace pkg::pdevice

@@ -72,7 +72,8 @@ std::vector<Cuboid> TO220DetailedModel::LeadCuboids() const {
 template <>
 void TO220DetailedModel::AddPlateGroups(std::vector<Property>& list) {
     AddCuboidListGroup(root, list, plate_name_, L"plate_group", [this] { return PlateProperty(); },
-                       [this] { return PlateCuboids(); });
+                       [this] { return PlateCuboids(); },
+                       Role::kPlate);
 }
 
 }  // namespace pkg::pdevice

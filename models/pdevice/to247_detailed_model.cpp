@@ -71,7 +71,8 @@ std::vector<Cuboid> TO247DetailedModel::LeadCuboids() const {
 template <>
 void TO247DetailedModel::AddPlateGroups(std::vector<Property>& list) {
     AddCuboidGroup(root, list, plate_name_, L"plate_group", [this] { return PlateProperty(); },
-                   [this] { return PlateCuboids().front(); });
+                   [this] { return PlateCuboids().front(); },
+                       Role::kPlate);
 }
 
 }  // namespace pkg::pdevice

@@ -10,8 +10,6 @@ namespace pkg::qfp {
 
 namespace {
 
-constexpr double kLevelSlack = 1e-9;
-
 Cuboid MirroredX(const Cuboid& b) {
     Cuboid m = b;
     m.x = -b.x - b.dx;
@@ -27,12 +25,16 @@ Cuboid MirroredY(const Cuboid& b) {
 // Appends the blocks of one side, then their mirror, numbered on from `counter`.
 void AddSideBlocks(Group& group, int& counter, const std::vector<Cuboid>& blocks,
                    const std::string& material, bool mirror_x) {
+    // A gull wing is three blocks in a row; its unit is its number in the group.
     for (const Cuboid& b : blocks) {
-        group.AddCuboid(NumberedName("outer_lead(%d)", counter++), material, b);
+        group.AddCuboid(NumberedName("outer_lead(%d)", counter), material, b, Role::kLead,
+                        counter / 3);
+        ++counter;
     }
     for (const Cuboid& b : blocks) {
-        group.AddCuboid(NumberedName("outer_lead(%d)", counter++), material,
-                        mirror_x ? MirroredX(b) : MirroredY(b));
+        group.AddCuboid(NumberedName("outer_lead(%d)", counter), material,
+                        mirror_x ? MirroredX(b) : MirroredY(b), Role::kLead, counter / 3);
+        ++counter;
     }
 }
 
@@ -40,12 +42,17 @@ void AddSideBlocks(Group& group, int& counter, const std::vector<Cuboid>& blocks
 // each made of the entry of `materials` at its index.
 void AddSidePrisms(Group& group, const char* pattern, int& counter,
                    const std::vector<IndexedPrism>& prisms,
-                   const std::vector<Property>& materials) {
+                   const std::vector<Property>& materials, Role role) {
+    const int first = counter;
     for (int pass = 0; pass < 2; ++pass) {
         for (const IndexedPrism& p : prisms) {
             if (p.material < 0 || p.material >= static_cast<int>(materials.size())) continue;
-            group.AddPrism(NumberedName(pattern, counter++), materials[p.material].name,
-                           pass == 0 ? p.prism : Mirrored(p.prism, true));
+            // The prisms of one lead share a unit; the mirrored side's units follow on.
+            const int unit = p.piece < 0 ? counter
+                                         : first + pass * static_cast<int>(prisms.size()) + p.piece;
+            group.AddPrism(NumberedName(pattern, counter), materials[p.material].name,
+                           pass == 0 ? p.prism : Mirrored(p.prism, true), role, unit);
+            ++counter;
         }
     }
 }
@@ -132,14 +139,16 @@ int QFPDetailedModel::Build() {
     auto mold_group = MakeGroup(L"mold_group");
     mold_group->AddCuboid("mold", mold_name_,
                           Cuboid{-mold.size.x / 2.0, -mold.size.y / 2.0, outer_lead.stand_off,
-                                 mold.size.x, mold.size.y, mold.thickness});
+                                 mold.size.x, mold.size.y, mold.thickness},
+                          Role::kMold);
     root.AddChild(mold_group);
     AddProperty(list, MoldProperty());
 
     auto pad_group = MakeGroup(L"die_pad_group");
     pad_group->AddCuboid("die_pad", lead_name_,
                          Cuboid{-die_pad.size.x / 2.0, -die_pad.size.y / 2.0, DiePadBottom(),
-                                die_pad.size.x, die_pad.size.y, die_pad.thickness});
+                                die_pad.size.x, die_pad.size.y, die_pad.thickness},
+                         Role::kDiePad);
     root.AddChild(pad_group);
     AddProperty(list, LeadProperty());
 
@@ -148,7 +157,8 @@ int QFPDetailedModel::Build() {
         const double pad_top = DiePadBottom() + die_pad.thickness;
         g->AddCuboid("bonded_part", bonded_part_name_,
                      Cuboid{-chip.size.x / 2.0, -chip.size.y / 2.0, pad_top, chip.size.x,
-                            chip.size.y, bonded_part.thickness});
+                            chip.size.y, bonded_part.thickness},
+                     Role::kDieAttach);
         root.AddChild(g);
         AddProperty(list, BondedPartProperty());
     }
@@ -156,7 +166,8 @@ int QFPDetailedModel::Build() {
     auto chip_group = MakeGroup(L"chip_group");
     chip_group->AddCuboid("chip", chip_name_,
                           Cuboid{-chip.size.x / 2.0, -chip.size.y / 2.0, ChipBottom(), chip.size.x,
-                                 chip.size.y, chip.thickness});
+                                 chip.size.y, chip.thickness},
+                          Role::kChip);
     root.AddChild(chip_group);
     AddProperty(list, ChipProperty());
 
@@ -179,7 +190,9 @@ int QFPDetailedModel::Build() {
     if (!IsSOP()) {
         const Property material = InnerLeadPropertyTopBottom();
         for (const Prism& p : InnerLeadPrismsTopBottom()) {
-            inner->AddPrism(NumberedName("inner_lead(%d)", counter++), material.name, p);
+            inner->AddPrism(NumberedName("inner_lead(%d)", counter), material.name, p,
+                            Role::kInnerLead, counter);
+            ++counter;
         }
         AddProperty(list, material);
     }
@@ -191,7 +204,7 @@ int QFPDetailedModel::Build() {
         } else {
             for (const Prism& p : InnerLeadPrismsLeftRight()) side.push_back(IndexedPrism{p, 0});
         }
-        AddSidePrisms(*inner, "inner_lead(%d)", counter, side, materials);
+        AddSidePrisms(*inner, "inner_lead(%d)", counter, side, materials, Role::kInnerLead);
         for (const Property& m : materials) AddProperty(list, m);
     }
     root.AddChild(inner);
@@ -200,7 +213,8 @@ int QFPDetailedModel::Build() {
         auto lr = MakeGroup(L"wire_left_right_group");
         const std::vector<Property> materials = WireLeftRightProperties();
         counter = 0;
-        AddSidePrisms(*lr, "wire_left_right(%d)", counter, WireLeftRightPrisms(), materials);
+        AddSidePrisms(*lr, "wire_left_right(%d)", counter, WireLeftRightPrisms(), materials,
+                      Role::kWire);
         root.AddChild(lr);
         for (const Property& m : materials) AddProperty(list, m);
 
@@ -210,11 +224,12 @@ int QFPDetailedModel::Build() {
             const std::vector<Prism> fans = WireTopBottomPrisms();
             counter = 0;
             for (const Prism& p : fans) {
-                tb->AddPrism(NumberedName("wire_top_bottom(%d)", counter++), material.name, p);
+                tb->AddPrism(NumberedName("wire_top_bottom(%d)", counter++), material.name, p,
+                             Role::kWire);
             }
             for (const Prism& p : fans) {
                 tb->AddPrism(NumberedName("wire_top_bottom(%d)", counter++), material.name,
-                             Mirrored(p, false));
+                             Mirrored(p, false), Role::kWire);
             }
             root.AddChild(tb);
             AddProperty(list, material);
@@ -226,7 +241,8 @@ int QFPDetailedModel::Build() {
         const Property material = SuspensionLeadProperty();
         counter = 0;
         for (const Prism& p : SuspensionLeadPrisms()) {
-            g->AddPrism(NumberedName("suspension_lead(%d)", counter++), material.name, p);
+            g->AddPrism(NumberedName("suspension_lead(%d)", counter++), material.name, p,
+                        Role::kSuspensionLead);
         }
         root.AddChild(g);
         AddProperty(list, material);
@@ -330,7 +346,7 @@ std::optional<Prism> QFPDetailedModel::WireDropPrism(const double (&xy)[4][2]) c
     const double C = ChipTop(), zT = LeadLevel() + lead.thickness;
     // Chip top and lead top are different sums of the same lengths (mm), so a part drawn
     // level may differ by a rounding error; that is no drop.
-    if (std::fabs(C - zT) <= kLevelSlack) return std::nullopt;
+    if (Level(C, zT)) return std::nullopt;
     return MakePrism(xy, std::fabs(C - zT), std::min(C, zT));
 }
 

@@ -14,6 +14,7 @@ namespace pkg::qfp {
 struct IndexedPrism {
     Prism prism;
     int material = 0;
+    int piece = -1;  // the lead it is part of when a lead takes several prisms; else -1
 };
 
 // The detailed model of a lead-frame part: mold body, die pad, die attach, chip, gull-wing

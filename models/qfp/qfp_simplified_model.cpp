@@ -83,7 +83,7 @@ std::vector<IndexedPrism> QFPSimplifiedModel::InnerLeadPrismsLeftRight2() const 
     if (s > 0) {
         const double row = (s - 1) * lead.pitch + w;
         const double Y = (c > 0 || b < row) ? b / 2.0 + d : row / 2.0;
-        prisms.push_back(IndexedPrism{MakePrism({{Xt, Y}, {Xt, -Y}, {X0, -Y}, {X0, Y}}, t, z), 0});
+        prisms.push_back(IndexedPrism{MakePrism({{Xt, Y}, {Xt, -Y}, {X0, -Y}, {X0, Y}}, t, z), 0, 0});
     }
     if (c > 0) {
         const double xe = -SuspensionWidth() / 2.0 - off;
@@ -91,10 +91,11 @@ std::vector<IndexedPrism> QFPSimplifiedModel::InnerLeadPrismsLeftRight2() const 
             {{X0, -b / 2.0 - d}, {Xt, -b / 2.0 - d}, {xe, -Rn / 2.0}, {X0, -Rn / 2.0}}, t, z);
         const Prism along_y =
             MakePrism({{xe, -b / 2.0}, {xe, -Rn / 2.0}, {Xt, -b / 2.0 - d}, {Xt, -b / 2.0}}, t, z);
-        prisms.push_back(IndexedPrism{along_x, 0});
-        prisms.push_back(IndexedPrism{along_y, 1});
-        prisms.push_back(IndexedPrism{Mirrored(along_x, false), 0});
-        prisms.push_back(IndexedPrism{Mirrored(along_y, false), 1});
+        // The straight region and the row ends are one region of leads.
+        prisms.push_back(IndexedPrism{along_x, 0, 0});
+        prisms.push_back(IndexedPrism{along_y, 1, 0});
+        prisms.push_back(IndexedPrism{Mirrored(along_x, false), 0, 0});
+        prisms.push_back(IndexedPrism{Mirrored(along_y, false), 1, 0});
     }
     return prisms;
 }

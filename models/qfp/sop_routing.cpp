@@ -97,15 +97,22 @@ std::vector<IndexedPrism> QFPDetailedModel::InnerLeadPrismsLeftRight2() const {
         wrapped.push_back(
             MakePrism({{X0, P + w}, {tx - w / 2.0, P + w}, {tx - w / 2.0, P}, {X0, P}}, t, z));
     }
+    // A wrapped lead is two prisms, one piece.
     std::vector<IndexedPrism> prisms;
-    for (const Prism& p : wrapped) prisms.push_back(IndexedPrism{p, 0});
+    for (size_t i = 0; i < wrapped.size(); ++i) {
+        prisms.push_back(IndexedPrism{wrapped[i], 0, static_cast<int>(i / 2)});
+    }
     for (int k = c; k < n - c; ++k) {
         const double P = LeadPosition(k, n);
         const double tx = routing.tips[k].x, ty = routing.tips[k].y;
         prisms.push_back(IndexedPrism{
-            MakePrism({{X0, P}, {X0, P + w}, {tx, ty + w / 2.0}, {tx, ty - w / 2.0}}, t, z), 0});
+            MakePrism({{X0, P}, {X0, P + w}, {tx, ty + w / 2.0}, {tx, ty - w / 2.0}}, t, z), 0,
+            k});
     }
-    for (const Prism& p : wrapped) prisms.push_back(IndexedPrism{Mirrored(p, false), 0});
+    for (size_t i = 0; i < wrapped.size(); ++i) {
+        prisms.push_back(
+            IndexedPrism{Mirrored(wrapped[i], false), 0, n - c + static_cast<int>(i / 2)});
+    }
     return prisms;
 }
 

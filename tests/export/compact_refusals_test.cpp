@@ -37,7 +37,7 @@ public:
         sheet.z += sheet.dz - 0.1;
         sheet.dz = 0.1;
         root.AddChild(pkg::MakeGroup(L"sheet_group"));
-        root.children.back()->AddCuboid("sheet", "lead", sheet);
+        root.children.back()->AddCuboid("sheet", "lead", sheet, pkg::Role::kPlate);
         return built;
     }
 };

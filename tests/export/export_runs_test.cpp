@@ -168,7 +168,7 @@ TEST_F(ExportRuns, APartOrSettingsBreakingARuleWriteNothingAndSayWhy) {
          r::IDS_SPECIFY_GREATER_THAN_ZERO, r::IDS_CHECK_MOLD_CONDUCTIVITY},
         {"SOP", [](pkg::SemiconductorPackage& p) {
              dynamic_cast<pkg::qfp::QFP&>(p).chip.size.x = 14; },
-         r::IDS_RULE_CHIP_ON_DIE_PAD, 0},
+         r::IDS_RULE_CHIP_IN_MOLD, 0},
         {"PBGA", [](pkg::SemiconductorPackage& p) {
              dynamic_cast<pkg::bga::BGA&>(p).solder_ball.pitch = 0; },
          r::IDS_SPECIFY_GREATER_THAN_ZERO, r::IDS_NAME_BALL_PITCH},

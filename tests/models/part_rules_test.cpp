@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "models/part_loaders.h"
+#include "models/pdevice/power_device.h"
 #include "resources/string_ids.h"
 #include "tests/models/real_outlines.h"
 
@@ -40,8 +41,9 @@ TEST(PartRules, TheDefaultsOfEveryTypeHoldToEveryRule) {
     }
 }
 
-TEST(PartRules, EachRuleGivesItsMessage) {
-    const Row rows[] = {
+// Parts that break one rule each, and the refusal each gives.
+const std::vector<Row>& Corpus() {
+    static const std::vector<Row> rows = {
         // Zero, negative zero, NaN, too long, infinite conductivity.
         {kQFP, [](auto& p) { Q(p).mold.thickness = -0.0; }, kPositive, r::IDS_CHECK_MOLD_THICKNESS},
         {kQFP, [](auto& p) { Q(p).mold.thermal_conductivity = 0; }, kPositive,
@@ -55,9 +57,11 @@ TEST(PartRules, EachRuleGivesItsMessage) {
          r::IDS_CHECK_LEAD_COUNT_Y},
         // An SOP has no y-side leads, and switched-off parts are not looked at.
         {kSOP, [](auto& p) { Q(p).composition.wire = false; Q(p).wire.diameter = 0; }, 0, 0},
-        {kQFP, [](auto& p) { Q(p).chip.size.x = 4.5; }, r::IDS_RULE_CHIP_ON_DIE_PAD, 0},
+        // A small paddle under a larger chip is a common lead frame.
+        {kQFP, [](auto& p) { Q(p).chip.size.x = 7.5; }, r::IDS_RULE_CHIP_IN_MOLD, 0},
         {kQFP, [](auto& p) { Q(p).die_pad.size.y = 7.5; }, r::IDS_RULE_DIE_PAD_IN_MOLD, 0},
-        {kQFP, [](auto& p) { Q(p).lead.width = 0.6; }, r::IDS_RULE_LEAD_PITCH, 0},
+        {kQFP, [](auto& p) { Q(p).lead.width = 0.6; }, r::IDS_RULE_LEAD_PITCH_GAP, 0},
+        {kQFP, [](auto& p) { Q(p).lead.width = Q(p).lead.pitch; }, r::IDS_RULE_LEAD_PITCH_GAP, 0},
         {kSOP, [](auto& p) { Q(p).lead.number_of_xmin_xmax_lead = 23; }, r::IDS_RULE_LEADS_X_FIT, 0},
         {kQFP, [](auto& p) { Q(p).mold.size.x = 5.5; Q(p).die_pad.size.x = 4.4; },
          r::IDS_RULE_LEADS_Y_FIT, 0},
@@ -65,14 +69,14 @@ TEST(PartRules, EachRuleGivesItsMessage) {
         {kPBGA, [](auto& p) { B(p).solder_ball.pitch = 0; }, kPositive, r::IDS_NAME_BALL_PITCH},
         {kPBGA, [](auto& p) { B(p).chip.thermal_conductivity = 0; }, kPositive,
          r::IDS_CHECK_CHIP_CONDUCTIVITY},
-        {kPBGA, [](auto& p) { B(p).solder_ball.pitch = 0.4; }, r::IDS_RULE_BALL_PITCH, 0},
+        {kPBGA, [](auto& p) { B(p).solder_ball.pitch = 0.4; }, r::IDS_RULE_BALL_PITCH_GAP, 0},
         {kPBGA, [](auto& p) { B(p).solder_ball.number_all.y = 22; }, r::IDS_RULE_BALLS_FIT, 0},
         {kPBGA, [](auto& p) { B(p).solder_ball.layout = 2; B(p).solder_ball.number_center.x = 15; },
          r::IDS_RULE_BALL_LINES, 0},
         {kPBGA, [](auto& p) { B(p).solder_ball.layout = 1; B(p).solder_ball.number_out.y = 0; },
          kPositive, r::IDS_NAME_OUTER_LINES_Y},
         {kPBGA, [](auto& p) { B(p).composition.via = true; B(p).via.pitch = 0.1; },
-         r::IDS_RULE_VIA_PITCH, 0},
+         r::IDS_RULE_VIA_PITCH_GAP, 0},
         {kPBGA, [](auto& p) { B(p).composition.via = true; B(p).via.number.x = 30; },
          r::IDS_RULE_VIAS_FIT, 0},
         {kPBGA, [](auto& p) { B(p).composition.via = true; B(p).via.thick_of_coat = 0.15; },
@@ -158,7 +162,16 @@ TEST(PartRules, EachRuleGivesItsMessage) {
         {kSOP, [](auto& p) { Q(p).wire.diameter = 0.3; Q(p).die_pad.size = {2.0, 7.2};
                              Q(p).chip.size = {1.0, 1.0}; },
          r::IDS_RULE_WIRES_FILL, 0},
-        {kSOP, [](auto& p) { Q(p).wire.diameter = 0.31; }, r::IDS_RULE_WIRE_WITHIN_CHIP, 0},
+        {kSOP, [](auto& p) { Q(p).wire.diameter = 0.4; }, r::IDS_RULE_WIRE_WITHIN_CHIP, 0},
+        // A wire as thick as the die and its attach, and a mold that ends at the die top.
+        {kSOP, [](auto& p) { Q(p).wire.diameter = 0.3 + Q(p).bonded_part.thickness; }, 0, 0},
+        {kQFP,
+         [](auto& p) {
+             QFP& q = Q(p);
+             q.mold.thickness = q.outer_lead.height_from_bottom_of_mold - q.die_pad.depress +
+                                q.lead.thickness + q.bonded_part.thickness + q.chip.thickness;
+         },
+         r::IDS_RULE_WIRES_UNDER_MOLD_TOP, 0},
         {kQFP, [](auto& p) { Q(p).suspension_lead.width = 4.5; }, r::IDS_RULE_SUSPENSION_ON_DIE_PAD,
          0},
         {kQFP, [](auto& p) { Q(p).die_pad.size = {2.6, 2.6}; Q(p).lead.width = 0.45;
@@ -166,7 +179,43 @@ TEST(PartRules, EachRuleGivesItsMessage) {
          r::IDS_RULE_INNER_LEADS_FILL, 0},
         // Grid arrays: heights and fill fractions.
         {kFCBGA, [](auto& p) { B(p).chip.thickness = 0.46; }, r::IDS_RULE_CHIP_IN_MOLD_HEIGHT, 0},
-        {kFCBGA, [](auto& p) { B(p).bump.number = 10000; }, r::IDS_RULE_BUMPS_FILL, 0},
+        {kFCBGA, [](auto& p) { B(p).bump.number = 10000; }, r::IDS_RULE_BUMPS_PACKING, 0},
+        // 94 % of the die under equal discs; one bump wider than the die.
+        {kFCBGA,
+         [](auto& p) {
+             BGA& b = B(p);
+             b.bump.number = 1;
+             b.bump.diameter = std::sqrt(0.94 * 4.0 * b.chip.size.x * b.chip.size.y / M_PI);
+         },
+         r::IDS_RULE_BUMP_WITHIN_CHIP, 0},
+        {kFCBGA,
+         [](auto& p) {
+             BGA& b = B(p);
+             b.bump.diameter = b.chip.size.x / 10.0;
+             const double one = M_PI * b.bump.diameter * b.bump.diameter / 4.0;
+             b.bump.number = static_cast<int>(std::ceil(0.94 * b.chip.size.x * b.chip.size.y / one));
+         },
+         r::IDS_RULE_BUMPS_PACKING, 0},
+        // An exposed die: bump and chip as high as the mold.
+        {kFCBGA,
+         [](auto& p) {
+             BGA& b = B(p);
+             b.bump.thickness = 0.1, b.chip.thickness = 0.2, b.mold.thickness = 0.3;
+         },
+         0, 0},
+        {kPBGA, [](auto& p) { B(p).solder_ball.height = 4.0 * B(p).solder_ball.diameter; },
+         r::IDS_RULE_BALL_HEIGHT, 0},
+        {kPBGA, [](auto& p) { B(p).solder_ball.diameter = B(p).solder_ball.pitch; },
+         r::IDS_RULE_BALL_PITCH_GAP, 0},
+        {kPBGA,
+         [](auto& p) {
+             B(p).composition.via = true;
+             B(p).via.outer_diameter = B(p).via.pitch;
+         },
+         r::IDS_RULE_VIA_PITCH_GAP, 0},
+        {kPBGA,
+         [](auto& p) { B(p).mold.thickness = B(p).bonded_part.thickness + B(p).chip.thickness; },
+         r::IDS_RULE_WIRES_UNDER_MOLD_TOP, 0},
         {kPBGA, [](auto& p) { B(p).wire.number.x = 1000; }, r::IDS_RULE_WIRES_FILL, 0},
         {kPBGA, [](auto& p) { B(p).wire.diameter = 0.4; }, r::IDS_RULE_WIRE_WITHIN_CHIP, 0},
         // The wires drop to the wiring area a diameter beyond their ends, inside the mold.
@@ -184,7 +233,7 @@ TEST(PartRules, EachRuleGivesItsMessage) {
          L"plate(1)"},
         {kSOT223, [](auto& p) { D(p).outer_shape_param.Q = 1.7; }, r::IDS_RULE_BLOCK_EMPTY, 0, -1,
          L"plate(1)"},
-        {kSOT89, [](auto& p) { D(p).outer_shape_param.b = 2; }, r::IDS_RULE_LEAD_PITCH, 0},
+        {kSOT89, [](auto& p) { D(p).outer_shape_param.b = 2; }, r::IDS_RULE_LEAD_PITCH_GAP, 0},
         {kTO220, [](auto& p) { D(p).chip.size.y = 8; }, r::IDS_RULE_CHIP_ON_PLATE, 0},
         {kSOT223, [](auto& p) { D(p).inner_shape_param.offset = 0.9; },
          r::IDS_RULE_CHIP_ON_DIE_PAD_PLACE, 0},
@@ -204,7 +253,11 @@ TEST(PartRules, EachRuleGivesItsMessage) {
         {kQFP, [](auto& p) { Q(p).die_pad.depress = 1e-6; }, 0, 0},
         {kSOP, [](auto& p) { Q(p).die_pad.depress = 0; }, kPositive, r::IDS_CHECK_DIE_PAD_DEPRESS},
     };
-    for (const Row& row : rows) {
+    return rows;
+}
+
+TEST(PartRules, EachRuleGivesItsMessage) {
+    for (const Row& row : Corpus()) {
         auto part = pkg::MakeDefaultPackage(row.type);
         row.change(*part);
         const pkg::RuleViolation broken = pkg::CheckPackageRules(*part);
@@ -215,6 +268,83 @@ TEST(PartRules, EachRuleGivesItsMessage) {
         EXPECT_EQ(broken.layer, row.layer);
         EXPECT_EQ(broken.literal, row.literal);
     }
+}
+
+// A mold typed as the sum of bump and chip is as high as they are, whatever the rounding
+// of the sum: 17 of these 144 pairs add up a hair above the typed value.
+TEST(PartRules, FlushBumpAndChipPairsPass) {
+    const double bumps[] = {0.03, 0.04, 0.05, 0.06, 0.07, 0.075, 0.08, 0.09, 0.1, 0.11, 0.12, 0.15};
+    const double chips[] = {0.1, 0.15, 0.2, 0.25, 0.3, 0.35, 0.4, 0.45, 0.5, 0.55, 0.6, 0.7};
+    for (double bump : bumps) {
+        for (double chip : chips) {
+            auto part = pkg::MakeDefaultPackage(kFCBGA);
+            BGA& b = B(part.get()[0]);
+            b.bump.thickness = bump;
+            b.chip.thickness = chip;
+            b.mold.thickness = std::stod(std::to_string(bump + chip).substr(0, 5));
+            const pkg::RuleViolation broken = pkg::CheckPackageRules(*part);
+            EXPECT_FALSE(broken) << bump << " + " << chip << ": " << broken.message;
+        }
+    }
+}
+
+// Every row of a family's table has a part in the corpus that only it refuses: dropped,
+// the part gets through it.
+template <class Input>
+void ExpectEveryRowNeeded(const std::vector<pkg::FactRule<Input>>& table,
+                          const std::function<bool(int)>& of_family,
+                          const std::function<pkg::RuleViolation(pkg::SemiconductorPackage&,
+                                                                 int skip)>& check) {
+    for (size_t i = 0; i < table.size(); ++i) {
+        bool needed = false;
+        for (const Row& row : Corpus()) {
+            if (!of_family(row.type) || row.message != table[i].message ||
+                row.name != table[i].name) {
+                continue;
+            }
+            auto part = pkg::MakeDefaultPackage(row.type);
+            row.change(*part);
+            const pkg::RuleViolation all = check(*part, -1);
+            const pkg::RuleViolation without = check(*part, static_cast<int>(i));
+            needed = needed || (all.message == row.message && all.name == row.name &&
+                                !(without.message == row.message && without.name == row.name));
+        }
+        EXPECT_TRUE(needed) << "row " << i << " message " << table[i].message;
+    }
+}
+
+TEST(PartRules, EveryRowOfEveryTableIsNeeded) {
+    using pkg::bga::BGA;
+    using pkg::pdevice::PowerDevice;
+    ExpectEveryRowNeeded(pkg::QFPRuleRows(), [](int t) { return t == kQFP || t == kSOP; },
+                         [](pkg::SemiconductorPackage& p, int skip) {
+                             const QFP& q = Q(p);
+                             return pkg::CheckRuleRows(
+                                 pkg::QFPRuleRows(),
+                                 {q.mold, q.lead, q.outer_lead, q.chip, q.die_pad, q.bonded_part,
+                                  q.inner_lead, q.wire, q.suspension_lead, q.composition,
+                                  !q.IsSOP()},
+                                 skip);
+                         });
+    ExpectEveryRowNeeded(pkg::BGARuleRows(), [](int t) { return t == kPBGA || t == kFCBGA; },
+                         [](pkg::SemiconductorPackage& p, int skip) {
+                             const BGA& b = B(p);
+                             return pkg::CheckRuleRows(
+                                 pkg::BGARuleRows(),
+                                 {b.mold, b.chip, b.bonded_part, b.bump, b.wire, b.board, b.via,
+                                  b.solder_ball, b.composition, b.IsFCBGA()},
+                                 skip);
+                         });
+    ExpectEveryRowNeeded(pkg::PowerDeviceRuleRows(), [](int t) { return t >= kTO220; },
+                         [](pkg::SemiconductorPackage& p, int skip) {
+                             const PowerDevice& d = D(p);
+                             const auto symbols = d.OutlineSymbols();
+                             return pkg::CheckRuleRows(
+                                 pkg::PowerDeviceRuleRows(),
+                                 {d.inner_shape_param, d.outer_shape_param, d.chip, d.bond,
+                                  d.property, d.composition, symbols, d.TypeName()},
+                                 skip);
+                         });
 }
 
 }  // namespace

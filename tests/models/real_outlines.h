@@ -159,6 +159,46 @@ inline const Outline kOutlines[] = {
          b.bump.diameter = 0.1;
          b.bump.thickness = 0.075;
      }},
+    {"FCBGA 15x15 exposed die", kFCBGA,
+     [](auto& p) {
+         // Bump and die together as high as the mold: the die's back lies bare.
+         BGA& b = dynamic_cast<BGA&>(p);
+         SetGrid(b, 15, 0.3, 10, 0.2, 14, 1.0, 0.6, 0.5);
+         SetLayers(b, 4, 0.015, {0.03, 0.4, 0.03});
+         b.bump.number = 2000;
+         b.bump.diameter = 0.1;
+         b.bump.thickness = 0.1;
+     }},
+    {"FCCSP 7x7 0.4 mm pitch", kFCBGA,
+     [](auto& p) {
+         // A die nearly as large as the body; the grid leaves less than a pitch at the edge.
+         BGA& b = dynamic_cast<BGA&>(p);
+         SetGrid(b, 7, 0.45, 6.4, 0.25, 16, 0.4, 0.25, 0.2);
+         SetLayers(b, 2, 0.015, {0.1});
+         b.bump.number = 1500;
+         b.bump.diameter = 0.08;
+         b.bump.thickness = 0.06;
+     }},
+    {"wire-bonded CSP 4.9x4.9 0.5 mm pitch", kPBGA,
+     [](auto& p) {
+         BGA& b = dynamic_cast<BGA&>(p);
+         SetGrid(b, 4.9, 0.5, 3, 0.15, 10, 0.5, 0.3, 0.2);
+         SetLayers(b, 2, 0.018, {0.1});
+         SetBonded(b, 0.6, 20);
+     }},
+    {"small-paddle LQFP-100 14x14", kQFP,
+     [](auto& p) {
+         // A 4 x 4 mm paddle under a 5 x 5 mm die; the fingers end clear of the die's edge.
+         SetLeadFrame(p, {14, 14, 1.4, 0.1, 25, 25, 0.22, 0.5, 0.15, 1.0, 0.6, 0.6, 4, 4, 0.2,
+                          5, 5, 0.3, 1.0});
+     }},
+    {"thin-die TSSOP-20", kSOP,
+     [](auto& p) {
+         // A 50 um die bonded with a 2 mil wire.
+         SetLeadFrame(p, {4.4, 6.5, 1.0, 0.1, 10, 0, 0.25, 0.65, 0.15, 1.0, 0.6, 0.4, 2.6, 4.0,
+                          0.1, 2.0, 3.0, 0.05, 0.2});
+         Q(p).wire.diameter = 0.0508;
+     }},
     {"TO-220AB", kTO220,
      [](auto& p) {
          auto& o = O(p);
