@@ -34,7 +34,14 @@ void PaneLayout::Manage(wxFrame* frame) {
     // Bound on the manager, so this runs before its own handler ends the sash drag.
     Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& event) {
         event.Skip();
-        if (m_action == actionResize) record_->UserResized();
+        if (m_action != actionResize) return;
+        record_->UserResized();
+        // The toolkit bounds a sash by the docks it divides, not by the panes of the docks
+        // across it: a bottom dock dragged up may leave the side docks' panes less than their
+        // least. Once the toolkit has taken the new size, it is fitted back.
+        CallAfter([this] {
+            if (FitDocksToClient()) Update();
+        });
     });
     sideBars_->AddBars(frame);
 }

@@ -252,7 +252,10 @@ wxString FitDockSizes(const wxString& perspective, const wxSize& saved, const wx
         long size = 0;
         if (!DockSizeEntry(entries[i], place, size) || fixedDocks.count(place) != 0) continue;
         long direction = 0;
-        if (!place.BeforeFirst(',').ToLong(&direction)) continue;
+        // The centre's entry is no dock along a side: the centre takes what the docks
+        // leave, and counted with them it would shrink them at every restore.
+        if (!place.BeforeFirst(',').ToLong(&direction) || direction == wxAUI_DOCK_CENTER)
+            continue;
         docks.push_back({i, place, IsVerticalSide(static_cast<int>(direction)),
                          static_cast<double>(size)});
     }

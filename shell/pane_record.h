@@ -8,8 +8,8 @@ class wxAuiPaneInfo;
 
 // Dock sizes of a saved layout fitted to the client area it is restored into: scaled by
 // the ratio of the two client sizes, then shrunk in proportion where the docks of one axis
-// would leave the centre less than `centreMin`, and never below `dockMin`. Other entries of
-// the toolkit's perspective text stay as they are. A `saved` size with no area scales
+// would leave the centre less than `centreMin`, and never below `dockMin`. The centre's own
+// size entry and every other entry of the toolkit's perspective text stay as they are. A `saved` size with no area scales
 // nothing.
 wxString FitDockSizes(const wxString& perspective, const wxSize& saved, const wxSize& current,
                       const wxSize& centreMin, const wxSize& dockMin);

@@ -376,6 +376,11 @@ TEST(LayoutFit, DockSizesFollowTheFrameAndLeaveTheCentreItsMinimum) {
               "layout2|dock_size(4,0,0)=400|dock_size(2,0,0)=200|dock_size(1,0,0)=60|");
     EXPECT_EQ(FitDockSizes(wide, wxSize(), wxSize(300, 800), wxSize(200, 100), wxSize(80, 60)),
               "layout2|dock_size(4,0,0)=80|dock_size(2,0,0)=80|dock_size(1,0,0)=60|");
+    // The centre's entry is no dock: it neither shrinks the docks nor is fitted itself.
+    const wxString tall = "layout2|dock_size(5,0,0)=300|dock_size(3,0,0)=480|";
+    EXPECT_EQ(FitDockSizes(tall, wxSize(1278, 750), wxSize(1278, 750), wxSize(160, 120),
+                           wxSize(120, 80)),
+              tall);
 
     const wxRect screen(0, 0, 1280, 800);
     EXPECT_EQ(MovedOnto(wxRect(1500, -40, 300, 200), screen), wxRect(980, 0, 300, 200));
@@ -528,6 +533,36 @@ TEST_F(Panes, ALayoutLoadedBeforeTheFrameHasItsSizeKeepsItsPanesOverRestarts) {
     frame->SetClientSize(1000, 700);
     DispatchPending();
     EXPECT_NEAR(frame->Files()->GetSize().x, dragged, 2);
+}
+
+// Bottom panes dragged tall in a normal frame come back at the size they were left at, in
+// either language: the centre's own entry of the record once counted as a dock and shrank
+// them a little at every start.
+TEST_F(Panes, PanesKeepTheirSizesOverThreeRestartsInANormalFrame) {
+    for (const auto language : {resources::kLanguageEnglish, resources::kLanguageJapanese}) {
+        SCOPED_TRACE(language);
+        resources::SetThreadLanguage(language);
+        Restart();
+        const wxRect preview = frame->Preview()->GetScreenRect();
+        const wxPoint sash(preview.x + preview.width / 2, preview.GetBottom() + 3);
+        RealDrag(sash, wxPoint(sash.x, preview.y + 200));
+        ASSERT_TRUE(WaitUntil([&] { return frame->Preview()->GetSize().y < 260; }));
+        const auto sizes = [&] {
+            return std::vector<wxSize>{frame->Files()->GetSize(), frame->Components()->GetSize(),
+                                       frame->Properties()->GetSize(), frame->Help()->GetSize(),
+                                       frame->Preview()->GetSize()};
+        };
+        const std::vector<wxSize> arranged = sizes();
+        for (int restart = 1; restart <= 3; ++restart) {
+            Restart();
+            const std::vector<wxSize> now = sizes();
+            for (size_t i = 0; i < arranged.size(); ++i) {
+                EXPECT_NEAR(now[i].x, arranged[i].x, 1) << "restart " << restart << ", pane " << i;
+                EXPECT_NEAR(now[i].y, arranged[i].y, 1) << "restart " << restart << ", pane " << i;
+            }
+        }
+    }
+    resources::SetThreadLanguage(resources::kLanguageEnglish);
 }
 
 TEST_F(Panes, TheFrameIsKeptWithItsPlaceAndModalWindowsAreKnown) {
