@@ -30,6 +30,11 @@ void PaneLayout::Manage(wxFrame* frame) {
         // Not while a sash is held: the user is sizing a dock.
         if (m_action != actionResize && record_->Refit()) Update();
         if (FitDocksToClient()) Update();
+        record_->NoteClientSize();
+    });
+    frame->Bind(wxEVT_MAXIMIZE, [this](wxMaximizeEvent& event) {
+        event.Skip();
+        record_->NoteFrameState();
     });
     // Bound on the manager, so this runs before its own handler ends the sash drag.
     Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& event) {
@@ -41,6 +46,7 @@ void PaneLayout::Manage(wxFrame* frame) {
         // least. Once the toolkit has taken the new size, it is fitted back.
         CallAfter([this] {
             if (FitDocksToClient()) Update();
+            record_->KeepUserSizes();
         });
     });
     sideBars_->AddBars(frame);

@@ -87,7 +87,8 @@ public:
     // sash or moves, closes or tabs a pane, its dock sizes follow the client area from the
     // sizes recorded, so that a frame that reaches its size only after the load (one
     // maximised by the window manager) has the docks the layout recorded at that size, not
-    // ones scaled down first.
+    // ones scaled down first. The dock sizes of a normal and of a maximised frame are kept
+    // apart: each state comes back to the sizes last arranged in it.
     wxString SaveLayout();
     bool LoadLayout(const wxString& text);
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <gtk/gtk.h>
+
 #include <wx/aui/auibook.h>
 #include <wx/aui/floatpane.h>
 #include <wx/dialog.h>
@@ -18,6 +20,7 @@
 #include "parts_ui/file_view.h"
 #include "parts_ui/parts_view.h"
 #include "parts_ui/properties_view.h"
+#include "platform/gtk_window.h"
 #include "platform/registry.h"
 #include "resources/string_ids.h"
 #include "resources/string_table.h"
@@ -110,6 +113,38 @@ protected:
         frame->Show();
         ASSERT_TRUE(WaitUntil([&] { return frame->IsShownOnScreen(); }));
         frame->ArrangeFloatingPanes();
+    }
+    // What a window manager does to maximise or restore the frame: the state on the frame's
+    // window first, then its new place.
+    void SetMaximizedAsAManagerWould(bool maximized, const wxRect& rect) {
+        GdkAtom states[] = {gdk_atom_intern_static_string("_NET_WM_STATE_MAXIMIZED_VERT"),
+                            gdk_atom_intern_static_string("_NET_WM_STATE_MAXIMIZED_HORZ")};
+        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+        gdk_property_change(gtk_widget_get_window(frame->GetHandle()),
+                            gdk_atom_intern_static_string("_NET_WM_STATE"),
+                            gdk_atom_intern_static_string("ATOM"), 32, GDK_PROP_MODE_REPLACE,
+                            reinterpret_cast<const guchar*>(states), maximized ? 2 : 0);
+        G_GNUC_END_IGNORE_DEPRECATIONS
+        ASSERT_TRUE(WaitUntil([&] { return frame->IsMaximized() == maximized; }));
+        frame->SetSize(rect);
+        WaitForSize(rect.GetSize());
+    }
+    // The toolkit knows a new size at once; the display server and the layout follow.
+    void WaitForSize(const wxSize& size) {
+        ASSERT_TRUE(WaitUntil([&] {
+            platform::ScreenRect now;
+            return platform::FrameRectangle(frame->GetHandle(), now) && now.width == size.x &&
+                   now.height == size.y;
+        }));
+        DispatchPending();
+    }
+    // Drags the sash right of the file-tree pane until the pane is `width` wide.
+    void DragFilesWidth(int width) {
+        const wxRect files = frame->Files()->GetScreenRect();
+        const wxPoint sash(files.GetRight() + 3, files.y + files.height / 2);
+        RealDrag(sash, sash + wxPoint(width - files.width, 0));
+        ASSERT_TRUE(WaitUntil([&] { return frame->Files()->GetSize().x == width; }))
+            << frame->Files()->GetSize().x;
     }
     // Closes the frame as the user does (the layout is saved) and opens a new one that
     // restores it.
@@ -307,6 +342,8 @@ TEST_F(Panes, ARecordBeyondWhatTheFrameHoldsIsDamagedAndEveryStartGoesOn) {
         damaged("x([0-9]+)$", "99999999999"),
         // The auto-hidden pane's entry is the field after the groups.
         damaged("#[^#]*#[^#]*;row=([0-9]+)", "2000000000"),
+        // The other state's docks follow the frame's state.
+        damaged("#[01](##)", "#dock_size(4,2000000000,0)=100#1000x700#"),
     };
     for (const wxString& record : hostile) {
         SCOPED_TRACE(record.ToStdString());
@@ -563,6 +600,47 @@ TEST_F(Panes, PanesKeepTheirSizesOverThreeRestartsInANormalFrame) {
         }
     }
     resources::SetThreadLanguage(resources::kLanguageEnglish);
+}
+
+// Widths set in the normal and in the maximised frame are each the state's own, within a
+// run and over restarts; a tab group comes back with the tab that was active.
+TEST_F(Panes, NormalAndMaximisedFramesKeepTheirOwnSizesAndGroupsTheirActiveTab) {
+    const wxRect normal(40, 30, 1000, 700);
+    const wxRect screen(0, 0, 1280, 800);
+    frame->SetSize(normal);
+    WaitForSize(normal.GetSize());
+    Restart();
+    DragFilesWidth(260);
+    SetMaximizedAsAManagerWould(true, screen);
+    EXPECT_EQ(frame->Files()->GetSize().x, 260);
+    DragFilesWidth(345);
+    SetMaximizedAsAManagerWould(false, normal);
+    EXPECT_EQ(frame->Files()->GetSize().x, 260);
+    SetMaximizedAsAManagerWould(true, screen);
+    EXPECT_EQ(frame->Files()->GetSize().x, 345);
+
+    Layout().GroupAsTabs(frame->Files(), frame->Components());
+    Layout().GroupAsTabs(frame->Files(), frame->Help());
+    Command(ID_VIEW_COMPONENTS);
+    wxAuiNotebook* book = Layout().TabsOf(frame->Files());
+    ASSERT_NE(book, nullptr);
+    book->SetSelection(book->GetPageIndex(frame->Help()));
+    const int widthInTabs = book->GetSize().x;
+    for (const bool maximized : {true, false}) {
+        SCOPED_TRACE(maximized);
+        Restart();
+        book = Layout().TabsOf(frame->Files());
+        ASSERT_NE(book, nullptr);
+        EXPECT_EQ(book->GetCurrentPage(), frame->Help());
+        EXPECT_FALSE(Ticked(ID_VIEW_COMPONENTS));
+        // A frame left maximised is maximised again once shown.
+        if (maximized) {
+            SetMaximizedAsAManagerWould(true, screen);
+            EXPECT_NEAR(book->GetSize().x, widthInTabs, 1);
+            SetMaximizedAsAManagerWould(false, normal);
+        }
+        EXPECT_NEAR(book->GetSize().x, 260, 1);
+    }
 }
 
 TEST_F(Panes, TheFrameIsKeptWithItsPlaceAndModalWindowsAreKnown) {
