@@ -1,6 +1,7 @@
 #include "shell/main_frame.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <system_error>
@@ -350,6 +351,7 @@ void MainFrame::CreateDockingWindows(bool highColorIcons) {
 }
 
 void MainFrame::RestoreRectangle() {
+    keyRefusedAtStart_ = platform::Registry::IsKeyRefused(GetProductKey());
     const auto text =
         platform::Registry::ReadString(platform::RegistryRoot::CurrentUser, GetProductKey(),
                                        kRectValue);
@@ -457,15 +459,25 @@ void MainFrame::OnActivate(wxActivateEvent& event) {
     if (event.GetActive()) CallAfter(&MainFrame::RaiseFloatingPanes);
 }
 
-void MainFrame::SaveLayout() {
+std::wstring MainFrame::SaveLayout() {
     KeepNormalRect();
     const wxRect rect = normalRect_.IsEmpty() ? GetRect() : normalRect_;
     std::wostringstream out;
     out << rect.x << L',' << rect.y << L',' << rect.width << L',' << rect.height << L','
         << (IsMaximized() ? 1 : 0);
-    platform::Registry::WriteString(GetProductKey(), kRectValue, out.str());
-    platform::Registry::WriteString(GetProductKey(), kLayoutValue,
-                                    manager_.SaveLayout().ToStdWstring());
+    // Both values go to the same key file: the first failure says it for both.
+    std::string reason;
+    if (platform::Registry::WriteString(GetProductKey(), kRectValue, out.str(), &reason) &&
+        platform::Registry::WriteString(GetProductKey(), kLayoutValue,
+                                        manager_.SaveLayout().ToStdWstring(), &reason))
+        return std::wstring();
+    // A key file refused since the start was said then to be left as it is.
+    if (keyRefusedAtStart_ && platform::Registry::IsKeyRefused(GetProductKey()))
+        return std::wstring();
+    const std::wstring file =
+        platform::PathToWide(platform::Registry::UserKeyFile(GetProductKey()));
+    return resources::FormatString1(resources::LoadText(resources::IDS_LAYOUT_SAVE_FAILED),
+                                    file + L" (" + platform::Utf8ToWide(reason) + L")");
 }
 
 void MainFrame::Reload() {
@@ -625,7 +637,12 @@ void MainFrame::OnClose(wxCloseEvent& event) {
         return;
     }
     closing_ = true;
-    SaveLayout();
+    if (const std::wstring line = SaveLayout(); !line.empty()) {
+        if (LayoutNotSaved)
+            LayoutNotSaved(line);
+        else
+            std::fprintf(stderr, "%s\n", platform::WideToUtf8(line).c_str());
+    }
     // The panes go with the frame; the operations must not reach them afterwards.
     operations_.Files = nullptr;
     operations_.Properties = nullptr;

@@ -73,6 +73,7 @@ bool TrelvoApp::OnInit() {
     const SettingsFileState settingsFile = Settings->Load();
 
     auto* frame = new MainFrame(*Settings, *PartOperations, HighColorIcons != 0);
+    frame->LayoutNotSaved = [this](const std::wstring& line) { notSaved_.push_back(line); };
     SetTopWindow(frame);
     BindCommands();
     HelpImages->Build();
@@ -135,15 +136,23 @@ void TrelvoApp::RemoveStaleTemporaries() {
         });
 }
 
-void TrelvoApp::ReportFailedSettingsSave() const {
-    const std::wstring text = resources::FormatString1(
-        resources::LoadText(resources::IDS_SETTINGS_SAVE_FAILED), Settings->GetFilePath());
-    std::fprintf(stderr, "%s\n", platform::WideToUtf8(text).c_str());
+void TrelvoApp::ReportFailedSaves(bool settingsFailed) const {
+    std::vector<std::wstring> lines = notSaved_;
+    if (settingsFailed) {
+        lines.push_back(resources::FormatString1(
+            resources::LoadText(resources::IDS_SETTINGS_SAVE_FAILED), Settings->GetFilePath()));
+    }
+    if (lines.empty()) return;
+    std::wstring text;
+    for (const std::wstring& line : lines) {
+        std::fprintf(stderr, "%s\n", platform::WideToUtf8(line).c_str());
+        text += (text.empty() ? L"" : L"\n\n") + line;
+    }
     ShowMessageBox(text, resources::LoadText(resources::IDS_APP_TITLE), wxOK | wxICON_ERROR);
 }
 
 int TrelvoApp::OnExit() {
-    if (started_ && !Settings->Save()) ReportFailedSettingsSave();
+    if (started_) ReportFailedSaves(!Settings->Save());
     PartOperations->HelpImages = nullptr;
     HelpImages.reset();
     return wxApp::OnExit();

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <wx/app.h>
 
@@ -42,10 +43,13 @@ private:
     // are removed.
     void KeepUnusableSettingsAside();
     void RemoveStaleTemporaries();
-    // At exit, with no output pane left: a message box, and the same text on standard error.
-    void ReportFailedSettingsSave() const;
+    // At exit, with no output pane left: one message box for what could not be saved (the
+    // window's place and layout, the settings), and the same lines on standard error.
+    void ReportFailedSaves(bool settingsFailed) const;
 
     bool started_ = false;
+    // Said at exit: the lines of what the closing frame could not save.
+    std::vector<std::wstring> notSaved_;
 };
 
 // Binds the file-tree commands (New Part, Export, New Folder, Delete, Rename) and the
