@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include <wx/aui/framemanager.h>
@@ -112,6 +113,11 @@ private:
     // Narrows the docks where they leave the centre less than its minimum; true if any
     // changed (the layout then needs an update).
     bool FitDocksToClient();
+    // Hides the window of every docked pane that the layout leaves no room at all, and shows
+    // it again once it has some: the toolkit cannot size a window to nothing, and a window
+    // left at its last size would cover its neighbours and take their clicks.
+    void KeepPanesInTheirRoom();
+    bool HasRoom(const wxAuiPaneInfo& pane) const;
     // The registered look of a pane (caption, icon, buttons) in this language.
     const wxAuiPaneInfo& Registered(wxWindow* window) const;
     wxWindow* WindowNamed(const wxString& name) const;
@@ -120,6 +126,9 @@ private:
     std::vector<wxWindow*> panes_;
     std::map<wxWindow*, wxAuiPaneInfo> registered_;
     wxSize centreMin_;
+    // The panes hidden for want of room, and whether a check of them is due.
+    std::set<wxWindow*> noRoom_;
+    bool roomCheckPending_ = false;
 
     std::unique_ptr<PaneTabs> tabs_;
     std::unique_ptr<PaneSideBars> sideBars_;

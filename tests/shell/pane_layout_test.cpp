@@ -26,6 +26,7 @@
 #include "resources/string_table.h"
 #include "tests/shell/shown_main_frame.h"
 #include "tests/support/wx_test.h"
+#include "widget/tree_ctrl.h"
 
 namespace {
 
@@ -641,6 +642,53 @@ TEST_F(Panes, NormalAndMaximisedFramesKeepTheirOwnSizesAndGroupsTheirActiveTab) 
         }
         EXPECT_NEAR(book->GetSize().x, 260, 1);
     }
+}
+
+// A pane the layout leaves no room shows nothing and takes no click: the toolkit cannot size
+// a window to nothing, and the components tree once stayed drawn at its last size over the
+// properties pane, taking its clicks. A sash dragged that far stops where the side panes keep
+// their least size.
+TEST_F(Panes, APaneLeftNoRoomTakesNoClick) {
+    frame->BuildComponentsTree();
+    widget::WTreeCtrl* tree = frame->Components()->Tree();
+    const auto ticked = [&] { return MainFrame::TickedComponentItems(tree->treeModel.get()).size(); };
+    const size_t all = ticked();
+    ASSERT_GT(all, 0u);
+    const wxSize least = Layout().GetPane(frame->Components()).min_size;
+
+    // A record whose bottom dock leaves the side docks nothing.
+    const wxString arranged = Layout().SavePerspective();
+    const wxRect drawn = tree->GetScreenRect();
+    wxString squeezed = arranged;
+    wxRegEx("dock_size\\(3,0,0\\)=[0-9]+").Replace(&squeezed, "dock_size(3,0,0)=700");
+    Layout().LoadPerspective(squeezed, true);
+    ASSERT_TRUE(WaitUntil([&] { return !frame->Components()->IsShown(); }));
+    const wxPoint onProperties(drawn.x + 40, drawn.y + 12);
+    ASSERT_TRUE(frame->Properties()->GetScreenRect().Contains(onProperties));
+    int treeClicks = 0;
+    const auto count = [&](wxMouseEvent& event) {
+        event.Skip();
+        ++treeClicks;
+    };
+    tree->Bind(wxEVT_LEFT_DOWN, count);
+    for (wxWindow* child : tree->GetChildren()) child->Bind(wxEVT_LEFT_DOWN, count);
+    zentrik_test::ClickAt(frame, frame->ScreenToClient(onProperties));
+    DispatchPending();
+    EXPECT_EQ(treeClicks, 0);
+    EXPECT_EQ(ticked(), all);
+    EXPECT_TRUE(Ticked(ID_VIEW_COMPONENTS));
+    Layout().LoadPerspective(arranged, true);
+    ASSERT_TRUE(WaitUntil([&] { return frame->Components()->IsShownOnScreen(); }));
+    EXPECT_GE(frame->Components()->GetSize().y, least.y);
+
+    // The sash between the preview and the bottom panes dragged up to y 150.
+    const wxRect preview = frame->Preview()->GetScreenRect();
+    const wxPoint sash(preview.x + preview.width / 2, preview.GetBottom() + 3);
+    RealDrag(sash, wxPoint(sash.x, 150));
+    DispatchPending();
+    EXPECT_GE(frame->Components()->GetSize().y, least.y);
+    EXPECT_FALSE(frame->Components()->GetScreenRect().Intersects(
+        frame->Properties()->GetScreenRect()));
 }
 
 TEST_F(Panes, TheFrameIsKeptWithItsPlaceAndModalWindowsAreKnown) {
