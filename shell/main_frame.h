@@ -116,6 +116,15 @@ private:
     // empty.
     std::wstring SaveLayout();
     wxWindow* PaneOfCommand(int commandId) const;
+    // The panes in the order F6 and Ctrl+Tab visit them, each with the control it focuses.
+    struct PaneStop {
+        wxWindow* pane;
+        wxWindow* target;
+    };
+    std::vector<PaneStop> PaneStops() const;
+    // F6 and Ctrl+Tab to the next shown pane (with Shift, the one before), Ctrl+S to Save.
+    void OnPaneKey(wxKeyEvent& event);
+    void FocusNextPane(bool forward);
 
     void OnClose(wxCloseEvent& event);
     void OnActivate(wxActivateEvent& event);

@@ -27,6 +27,8 @@
 #include "tests/shell/shown_main_frame.h"
 #include "tests/support/wx_test.h"
 #include "widget/tree_ctrl.h"
+#include "parts_ui/part_property_grid_ctrl.h"
+#include <wx/choice.h>
 
 namespace {
 
@@ -689,6 +691,41 @@ TEST_F(Panes, APaneLeftNoRoomTakesNoClick) {
     EXPECT_GE(frame->Components()->GetSize().y, least.y);
     EXPECT_FALSE(frame->Components()->GetScreenRect().Intersects(
         frame->Properties()->GetScreenRect()));
+}
+
+// F6 and Ctrl+Tab visit every pane, floating ones included, and leave the grid, which keeps
+// Tab for its values; Shift goes the other way.
+TEST_F(Panes, F6AndCtrlTabGoFromPaneToPaneInBothDirections) {
+    frame->ArrangeFloatingPanes();
+    ASSERT_TRUE(WaitUntil([&] { return frame->GetOutputView()->IsShownOnScreen(); }));
+    wxWindow* const order[] = {frame->Files()->Tree(),      frame->Preview(),
+                               frame->Properties()->Grid(), frame->Components()->Tree(),
+                               frame->GetOutputView()->TextBox(), frame->Help()->PictureChoice()};
+    const auto focusIn = [](wxWindow* window) {
+        wxWindow* focus = wxWindow::FindFocus();
+        return focus != nullptr && (focus == window || window->IsDescendant(focus));
+    };
+    wxUIActionSimulator sim;
+    const auto press = [&](int key, int modifiers, wxWindow* expected) {
+        sim.Char(key, modifiers);
+        EXPECT_TRUE(WaitUntil([&] { return focusIn(expected); }, std::chrono::seconds(5)))
+            << key << "+" << modifiers << " to " << expected->GetClassInfo()->GetClassName();
+    };
+    order[0]->SetFocus();
+    ASSERT_TRUE(WaitUntil([&] { return focusIn(order[0]); }));
+    for (size_t i = 1; i <= std::size(order); ++i)
+        press(WXK_F6, wxMOD_NONE, order[i % std::size(order)]);
+    press(WXK_F6, wxMOD_SHIFT, order[5]);
+    press(WXK_F6, wxMOD_SHIFT, order[4]);
+    press(WXK_F6, wxMOD_SHIFT, order[3]);
+    press(WXK_F6, wxMOD_SHIFT, order[2]);
+    press(WXK_TAB, wxMOD_CONTROL, order[3]);
+    press(WXK_TAB, wxMOD_CONTROL | wxMOD_SHIFT, order[2]);
+    press(WXK_TAB, wxMOD_CONTROL | wxMOD_SHIFT, order[1]);
+    // A hidden pane is passed over.
+    Command(ID_VIEW_COMPONENTS);
+    press(WXK_F6, wxMOD_NONE, order[2]);
+    press(WXK_F6, wxMOD_NONE, order[4]);
 }
 
 TEST_F(Panes, TheFrameIsKeptWithItsPlaceAndModalWindowsAreKnown) {
