@@ -66,5 +66,10 @@ void ShowAboutDialog(wxWindow* parent, int language);
 // '/'); empty when that page is not installed.
 wxString AboutManualTarget(const std::wstring& programFolder, int language);
 
+// Opens the manual's start page in `language` when it is installed, through the desktop's
+// opener where there is one; a launch that fails, or an opener that ends with a failure
+// (no browser it could start), is said in the output pane. Nothing when no page is installed.
+void ShowManual(int language);
+
 // "Zentrik_Du64 Version " followed by the program's version.
 wxString AboutVersionText();

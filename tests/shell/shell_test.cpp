@@ -12,6 +12,7 @@
 #include <wx/bookctrl.h>
 #include <wx/choice.h>
 #include <wx/dialog.h>
+#include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/imagpng.h>
 #include <wx/menu.h>
@@ -22,6 +23,7 @@
 #include "app/command_ids.h"
 #include "app/help_image_catalog.h"
 #include "app/help_view.h"
+#include "app/home_folder.h"
 #include "app/image_view.h"
 #include "app/ui_language.h"
 #include "app/output_view.h"
@@ -237,6 +239,34 @@ TEST_F(Shell, TheOutputPaneShowsItsNewestLineWhenShownAndWhenMadeLower) {
 }
 
 // Centred on the frame, not on the screen: the frame is put off the screen's middle.
+// The desktop's opener may start and find no browser: its failed exit is said in the output
+// pane, with the page, as a launch that fails is.
+TEST_F(Shell, ManualOpenerThatEndsWithAFailureIsSaid) {
+    const std::wstring page = ManualPath(GetProgramFolder(), 9);
+    const fs::path manual = fs::path(page).parent_path().parent_path();
+    // Made beside the test binary, never beside an installed program.
+    ASSERT_FALSE(fs::exists(manual.parent_path() / "samples")) << "a program folder";
+    fs::create_directories(fs::path(page).parent_path());
+    std::ofstream(fs::path(page)) << "<html></html>";
+    const fs::path bin = dir / "bin";
+    fs::create_directories(bin);
+    const fs::path asked = dir / "asked.txt";
+    std::ofstream(bin / "xdg-open") << "#!/bin/sh\necho \"$#:$1\" > '" << asked.string()
+                                    << "'\nexit 3\n";
+    fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+    const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+    setenv("PATH", (bin.string() + ":" + path).c_str(), 1);
+    ShowManual(9);
+    const wxString said = wxString(L"No web browser could open the manual ") + page;
+    EXPECT_TRUE(zentrik_test::WaitUntil([&] { return Log().Find(said) != wxNOT_FOUND; }));
+    setenv("PATH", path.c_str(), 1);
+    std::ifstream in(asked);
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "1:" + wxFileName::FileNameToURL(wxFileName(page)).ToStdString());
+    fs::remove_all(manual);
+}
+
 TEST_F(Shell, AboutBoxOpensOverTheMiddleOfTheFrame) {
     const wxRect placed(40, 200, 700, 480);
     frame->SetSize(placed);
