@@ -37,6 +37,9 @@
 #include "parts_ui/file_view.h"
 #include "parts_ui/part_file_operations.h"
 #include "parts_ui/properties_view.h"
+#include "parts_ui/qfp_property_model.h"
+#include "models/qfp/qfp_detailed_model.h"
+#include "tests/parts_ui/grid_test_util.h"
 #include "platform/gtk_window.h"
 #include "resources/string_table.h"
 #include "tests/shell/shown_main_frame.h"
@@ -265,6 +268,26 @@ TEST_F(Shell, ManualOpenerThatEndsWithAFailureIsSaid) {
     std::getline(in, line);
     EXPECT_EQ(line, "1:" + wxFileName::FileNameToURL(wxFileName(page)).ToStdString());
     fs::remove_all(manual);
+}
+
+// Ctrl+S saves as the Save button does, the value still being typed included.
+TEST_F(Shell, CtrlSSavesTheModifiedPartWithTheValueBeingTyped) {
+    auto package = std::make_shared<pkg::qfp::QFPDetailedModel>(false);
+    const parts_ui::PropertyModel model = parts_ui::BuildQFPPropertyTree(*package);
+    PropertiesView* view = frame->Properties();
+    view->SetModel(model.model);
+    int asked = 0;
+    const boost::signals2::scoped_connection saving = view->SaveRequested.connect([&] {
+        ++asked;
+        return true;
+    });
+    const std::shared_ptr<widget::WTreeItem> thickness =
+        model.index.at(parts_ui::PropertyKey(199, 181));
+    zentrik_test::TypeIntoGrid(view, thickness->property, "3", false);
+    wxUIActionSimulator().Char('s', wxMOD_CONTROL);
+    EXPECT_TRUE(zentrik_test::WaitUntil([&] { return asked == 1; }));
+    EXPECT_EQ(thickness->value, widget::Variant::FromR8(3));
+    EXPECT_FALSE(view->IsModified());
 }
 
 TEST_F(Shell, AboutBoxOpensOverTheMiddleOfTheFrame) {
