@@ -250,6 +250,8 @@ enum StringId : std::uint32_t {
 
     // Reports where the system has no text: the settings that could not be saved at exit.
     IDS_SETTINGS_SAVE_FAILED = 5871,
+    // ... and the window's place and pane layout that could not be saved at exit.
+    IDS_LAYOUT_SAVE_FAILED = 7300,
     IDS_MOVE_TO_OTHER_TYPE = 5481,
 
     // The two values of a yes-or-no property in the property grid.

@@ -274,6 +274,10 @@ const std::vector<StringRow> kRows = {
     {IDS_SETTINGS_SAVE_FAILED,
      L"The settings could not be saved to %1. The changes made in this session are lost.",
      L"設定を %1 に保存できませんでした。今回の変更は失われます。"},
+    {IDS_LAYOUT_SAVE_FAILED,
+     L"The window's place and the pane layout could not be saved to %1. The next start "
+     L"shows them as they were before this session.",
+     L"ウィンドウの位置とペインの配置を %1 に保存できませんでした。次回の起動では今回の変更前の配置になります。"},
     {IDS_MOVE_TO_OTHER_TYPE,
      L"%1 can't be moved into the folder of another package type.\nThe folder a part lies in decides its package type.",
      L"%1 を別のパッケージタイプのフォルダーへ移動することはできません。\nパーツのパッケージタイプは置かれたフォルダーで決まります。"},

@@ -1,12 +1,15 @@
 #include "shell/main_frame.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <system_error>
 #include <vector>
 
 #include <wx/accel.h>
+#include <wx/aui/auibook.h>
+#include <wx/choice.h>
 #include <wx/aui/floatpane.h>
 #include <wx/display.h>
 #include <wx/icon.h>
@@ -16,6 +19,7 @@
 #include <wx/mstream.h>
 #include <wx/settings.h>
 #include <wx/textctrl.h>
+#include <wx/weakref.h>
 
 #include "app/command_ids.h"
 #include "app/help_view.h"
@@ -32,6 +36,7 @@
 #include "platform/gtk_window.h"
 #include "platform/registry.h"
 #include "platform/wide_string.h"
+#include "parts_ui/part_property_grid_ctrl.h"
 #include "resources/icons.h"
 #include "resources/string_ids.h"
 #include "resources/string_table.h"
@@ -81,27 +86,27 @@ const std::vector<MenuText> kMenu = {
     {kSeparator, nullptr, nullptr},
     {ID_NEW_FOLDER, L"New &Folder", L"新規フォルダー(&F)"},
     {ID_DELETE, L"&Delete", L"削除(&D)"},
-    {ID_RENAME, L"Rename", L"名前の変更"},
+    {ID_RENAME, L"&Rename", L"名前の変更(&R)"},
     {kSeparator, nullptr, nullptr},
     {ID_APP_EXIT, L"E&xit Zentrik", L"Zentrik の終了(&X)"},
     {-1, L"&View", L"表示(&V)"},
-    {ID_FILE_VIEW, L"File view", L"ファイル ビュー"},
-    {ID_VIEW_PROPERTIES, L"Property", L"プロパティ"},
-    {ID_HELP_VIEW, L"Help view", L"ヘルプ ビュー"},
-    {ID_VIEW_COMPONENTS, L"Components", L"構成要素"},
-    {ID_VIEW_OUTPUT, L"Output", L"出力"},
+    {ID_FILE_VIEW, L"&File view", L"ファイル ビュー(&F)"},
+    {ID_VIEW_PROPERTIES, L"&Property", L"プロパティ(&P)"},
+    {ID_HELP_VIEW, L"&Help view", L"ヘルプ ビュー(&H)"},
+    {ID_VIEW_COMPONENTS, L"&Components", L"構成要素(&C)"},
+    {ID_VIEW_OUTPUT, L"&Output", L"出力(&O)"},
     {kSeparator, nullptr, nullptr},
     {ID_REFRESH, L"&Refresh", L"最新の情報に更新(&R)"},
     {-1, L"&Option", L"オプション(&O)"},
-    {ID_MOUSE_THREE_BUTTON, L"(Mouse) 3Button Mode", L"(マウス) 3ボタン モード"},
-    {ID_MOUSE_ONE_BUTTON, L"(Mouse) 1Button Mode", L"(マウス) 1ボタン モード"},
+    {ID_MOUSE_THREE_BUTTON, L"(Mouse) &3Button Mode", L"(マウス) 3ボタン モード(&3)"},
+    {ID_MOUSE_ONE_BUTTON, L"(Mouse) &1Button Mode", L"(マウス) 1ボタン モード(&1)"},
     {kSeparator, nullptr, nullptr},
-    {ID_ROTATE_3D, L"3D rotation", L"3D 回転"},
-    {ID_ROTATE_2D, L"2D rotation", L"2D 回転"},
-    {ID_TRANSLATE, L"Translation", L"平行移動"},
-    {ID_SCALE, L"Scaling", L"拡大縮小"},
+    {ID_ROTATE_3D, L"3D &rotation", L"3D 回転(&R)"},
+    {ID_ROTATE_2D, L"&2D rotation", L"2D 回転(&2)"},
+    {ID_TRANSLATE, L"&Translation", L"平行移動(&T)"},
+    {ID_SCALE, L"&Scaling", L"拡大縮小(&S)"},
     {kSeparator, nullptr, nullptr},
-    {ID_PROGRAM_CONFIGURATIONS, L"Program Configurations...", L"プログラムの設定..."},
+    {ID_PROGRAM_CONFIGURATIONS, L"&Program Configurations...", L"プログラムの設定(&P)..."},
     {-1, L"&Help", L"ヘルプ(&H)"},
     {ID_USERS_GUIDE, L"&User's Guide", L"ユーザーズ ガイド(&U)"},
     {ID_MANUAL, L"&Manual", L"マニュアル(&M)"},
@@ -235,6 +240,71 @@ MainFrame::MainFrame(ProgramSettings& settings, PartFileOperations& operations,
              id);
     }
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, WxId(ID_APP_EXIT));
+    // On every pane rather than the frame: a floating, slid-out or tabbed pane lies in a
+    // window of its own, and the keys must reach the frame from wherever the focus is.
+    for (const PaneStop& stop : PaneStops())
+        stop.pane->Bind(wxEVT_CHAR_HOOK, &MainFrame::OnPaneKey, this);
+}
+
+std::vector<MainFrame::PaneStop> MainFrame::PaneStops() const {
+    return {{files_, files_->Tree()},
+            {preview_, preview_},
+            {properties_, properties_->Grid()},
+            {components_, components_->Tree()},
+            {output_, output_->TextBox()},
+            {help_, help_->PictureChoice()}};
+}
+
+void MainFrame::OnPaneKey(wxKeyEvent& event) {
+    const int key = event.GetKeyCode();
+    const int modifiers = event.GetModifiers() & ~wxMOD_SHIFT;
+    if ((key == WXK_F6 && modifiers == wxMOD_NONE) ||
+        (key == WXK_TAB && modifiers == wxMOD_CONTROL)) {
+        FocusNextPane(!event.ShiftDown());
+    } else if (key == 'S' && event.GetModifiers() == wxMOD_CONTROL) {
+        // As the Save button does, with what was typed but not yet entered counted.
+        if (properties_->IsModified()) properties_->Save();
+    } else {
+        event.Skip();
+    }
+}
+
+void MainFrame::FocusNextPane(bool forward) {
+    const std::vector<PaneStop> stops = PaneStops();
+    const int count = static_cast<int>(stops.size());
+    wxWindow* focus = wxWindow::FindFocus();
+    int at = forward ? -1 : count;
+    for (int i = 0; i < count; ++i) {
+        if (focus != nullptr && (focus == stops[i].pane || stops[i].pane->IsDescendant(focus)))
+            at = i;
+    }
+    for (int step = 1; step <= count; ++step) {
+        const PaneStop& stop = stops[((at + (forward ? step : -step)) % count + count) % count];
+        // A closed tab of a group or one behind the active tab: the group shows it first.
+        if (wxAuiNotebook* book = manager_.TabsOf(stop.pane)) {
+            const int page = book->GetPageIndex(stop.pane);
+            if (page != wxNOT_FOUND && book->IsShownOnScreen()) book->SetSelection(page);
+        }
+        if (!stop.target->IsShownOnScreen() || !stop.target->IsEnabled()) continue;
+        stop.target->SetFocus();
+        // A pane in another window (floating, slid out): that window comes to the front and
+        // takes the focus, which it gives to the control it had focused; the pane's control is
+        // focused again once it has.
+        wxWindow* top = wxGetTopLevelParent(stop.target);
+        if (top != nullptr && top != wxGetTopLevelParent(focus)) {
+            wxWeakRef<wxWindow> target(stop.target);
+            auto refocus = std::make_shared<std::function<void(wxActivateEvent&)>>();
+            *refocus = [top, target, refocus](wxActivateEvent& event) {
+                event.Skip();
+                if (!event.GetActive()) return;
+                top->Unbind(wxEVT_ACTIVATE, *refocus);
+                if (target) target->SetFocus();
+            };
+            top->Bind(wxEVT_ACTIVATE, *refocus);
+            top->Raise();
+        }
+        return;
+    }
 }
 
 MainFrame::~MainFrame() {
@@ -350,6 +420,7 @@ void MainFrame::CreateDockingWindows(bool highColorIcons) {
 }
 
 void MainFrame::RestoreRectangle() {
+    keyRefusedAtStart_ = platform::Registry::IsKeyRefused(GetProductKey());
     const auto text =
         platform::Registry::ReadString(platform::RegistryRoot::CurrentUser, GetProductKey(),
                                        kRectValue);
@@ -457,15 +528,25 @@ void MainFrame::OnActivate(wxActivateEvent& event) {
     if (event.GetActive()) CallAfter(&MainFrame::RaiseFloatingPanes);
 }
 
-void MainFrame::SaveLayout() {
+std::wstring MainFrame::SaveLayout() {
     KeepNormalRect();
     const wxRect rect = normalRect_.IsEmpty() ? GetRect() : normalRect_;
     std::wostringstream out;
     out << rect.x << L',' << rect.y << L',' << rect.width << L',' << rect.height << L','
         << (IsMaximized() ? 1 : 0);
-    platform::Registry::WriteString(GetProductKey(), kRectValue, out.str());
-    platform::Registry::WriteString(GetProductKey(), kLayoutValue,
-                                    manager_.SaveLayout().ToStdWstring());
+    // Both values go to the same key file: the first failure says it for both.
+    std::string reason;
+    if (platform::Registry::WriteString(GetProductKey(), kRectValue, out.str(), &reason) &&
+        platform::Registry::WriteString(GetProductKey(), kLayoutValue,
+                                        manager_.SaveLayout().ToStdWstring(), &reason))
+        return std::wstring();
+    // A key file refused since the start was said then to be left as it is.
+    if (keyRefusedAtStart_ && platform::Registry::IsKeyRefused(GetProductKey()))
+        return std::wstring();
+    const std::wstring file =
+        platform::PathToWide(platform::Registry::UserKeyFile(GetProductKey()));
+    return resources::FormatString1(resources::LoadText(resources::IDS_LAYOUT_SAVE_FAILED),
+                                    file + L" (" + platform::Utf8ToWide(reason) + L")");
 }
 
 void MainFrame::Reload() {
@@ -625,7 +706,12 @@ void MainFrame::OnClose(wxCloseEvent& event) {
         return;
     }
     closing_ = true;
-    SaveLayout();
+    if (const std::wstring line = SaveLayout(); !line.empty()) {
+        if (LayoutNotSaved)
+            LayoutNotSaved(line);
+        else
+            std::fprintf(stderr, "%s\n", platform::WideToUtf8(line).c_str());
+    }
     // The panes go with the frame; the operations must not reach them afterwards.
     operations_.Files = nullptr;
     operations_.Properties = nullptr;

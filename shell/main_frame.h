@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -101,14 +102,29 @@ public:
     static const wchar_t kRectValue[];
     static const wchar_t kLayoutValue[];
 
+    // Takes the line that says the window's place and layout could not be saved when the
+    // frame closes; without it the line goes to standard error.
+    std::function<void(const std::wstring& line)> LayoutNotSaved;
+
 private:
     void BuildMenuBar();
     void CreateDockingWindows(bool highColorIcons);
     void RestoreRectangle();
     void KeepNormalRect();
     void KeepNormalRectLater();
-    void SaveLayout();
+    // Writes the window's place and layout; the line that says why they were not saved, or
+    // empty.
+    std::wstring SaveLayout();
     wxWindow* PaneOfCommand(int commandId) const;
+    // The panes in the order F6 and Ctrl+Tab visit them, each with the control it focuses.
+    struct PaneStop {
+        wxWindow* pane;
+        wxWindow* target;
+    };
+    std::vector<PaneStop> PaneStops() const;
+    // F6 and Ctrl+Tab to the next shown pane (with Shift, the one before), Ctrl+S to Save.
+    void OnPaneKey(wxKeyEvent& event);
+    void FocusNextPane(bool forward);
 
     void OnClose(wxCloseEvent& event);
     void OnActivate(wxActivateEvent& event);
@@ -134,4 +150,5 @@ private:
     bool normalRectPending_ = false;
     bool floatingArranged_ = false;
     bool closing_ = false;
+    bool keyRefusedAtStart_ = false;
 };

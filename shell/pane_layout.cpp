@@ -30,13 +30,78 @@ void PaneLayout::Manage(wxFrame* frame) {
         // Not while a sash is held: the user is sizing a dock.
         if (m_action != actionResize && record_->Refit()) Update();
         if (FitDocksToClient()) Update();
+        record_->NoteClientSize();
+    });
+    frame->Bind(wxEVT_MAXIMIZE, [this](wxMaximizeEvent& event) {
+        event.Skip();
+        record_->NoteFrameState();
     });
     // Bound on the manager, so this runs before its own handler ends the sash drag.
     Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& event) {
         event.Skip();
-        if (m_action == actionResize) record_->UserResized();
+        if (m_action != actionResize) return;
+        record_->UserResized();
+        // The toolkit bounds a sash by the docks it divides, not by the panes of the docks
+        // across it: a bottom dock dragged up may leave the side docks' panes less than their
+        // least. Once the toolkit has taken the new size, it is fitted back.
+        CallAfter([this] {
+            if (FitDocksToClient()) Update();
+            record_->KeepUserSizes();
+        });
+    });
+    // After every layout and paint of the docks; the windows change after it, not while the
+    // frame paints.
+    Bind(wxEVT_AUI_RENDER, [this](wxAuiManagerEvent& event) {
+        event.Skip();
+        if (roomCheckPending_) return;
+        roomCheckPending_ = true;
+        CallAfter([this] {
+            roomCheckPending_ = false;
+            KeepPanesInTheirRoom();
+        });
     });
     sideBars_->AddBars(frame);
+}
+
+bool PaneLayout::HasRoom(const wxAuiPaneInfo& pane) const {
+    wxAuiDockArt* art = const_cast<PaneLayout*>(this)->GetArtProvider();
+    for (size_t i = 0; i < m_uiParts.GetCount(); ++i) {
+        const wxAuiDockUIPart& part = m_uiParts[i];
+        // The border's part is laid out whether the window is shown or not.
+        if (part.pane != &pane || part.type != wxAuiDockUIPart::typePaneBorder) continue;
+        const int border = 2 * art->GetMetric(wxAUI_DOCKART_PANE_BORDER_SIZE);
+        const int gripper = pane.HasGripper() ? art->GetMetric(wxAUI_DOCKART_GRIPPER_SIZE) : 0;
+        const int caption = pane.HasCaption() ? art->GetMetric(wxAUI_DOCKART_CAPTION_SIZE) : 0;
+        const int width = part.rect.width - border - (pane.HasGripperTop() ? 0 : gripper);
+        const int height = part.rect.height - border - caption - (pane.HasGripperTop() ? gripper : 0);
+        return width > 0 && height > 0;
+    }
+    return pane.rect.width > 0 && pane.rect.height > 0;
+}
+
+void PaneLayout::KeepPanesInTheirRoom() {
+    bool shown = false;
+    for (size_t i = 0; i < m_panes.GetCount(); ++i) {
+        const wxAuiPaneInfo& pane = m_panes[i];
+        if (pane.window == nullptr || !IsOurs(pane.window)) continue;
+        const bool placed = pane.IsShown() && pane.IsDocked();
+        const bool room = placed && HasRoom(pane);
+        if (placed && !room && pane.window->IsShown()) {
+            pane.window->Hide();
+            noRoom_.insert(pane.window);
+        } else if (noRoom_.count(pane.window) != 0 && (room || !placed)) {
+            noRoom_.erase(pane.window);
+            // A pane closed or floated meanwhile is shown by the layout as it should be.
+            if (placed) {
+                pane.window->Show();
+                shown = true;
+            }
+        }
+    }
+    if (shown) {
+        DoFrameLayout();
+        frame_->Refresh();
+    }
 }
 
 void PaneLayout::AddDockingPane(wxWindow* window, wxAuiPaneInfo info) {

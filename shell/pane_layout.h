@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include <wx/aui/framemanager.h>
@@ -87,7 +88,8 @@ public:
     // sash or moves, closes or tabs a pane, its dock sizes follow the client area from the
     // sizes recorded, so that a frame that reaches its size only after the load (one
     // maximised by the window manager) has the docks the layout recorded at that size, not
-    // ones scaled down first.
+    // ones scaled down first. The dock sizes of a normal and of a maximised frame are kept
+    // apart: each state comes back to the sizes last arranged in it.
     wxString SaveLayout();
     bool LoadLayout(const wxString& text);
 
@@ -111,6 +113,11 @@ private:
     // Narrows the docks where they leave the centre less than its minimum; true if any
     // changed (the layout then needs an update).
     bool FitDocksToClient();
+    // Hides the window of every docked pane that the layout leaves no room at all, and shows
+    // it again once it has some: the toolkit cannot size a window to nothing, and a window
+    // left at its last size would cover its neighbours and take their clicks.
+    void KeepPanesInTheirRoom();
+    bool HasRoom(const wxAuiPaneInfo& pane) const;
     // The registered look of a pane (caption, icon, buttons) in this language.
     const wxAuiPaneInfo& Registered(wxWindow* window) const;
     wxWindow* WindowNamed(const wxString& name) const;
@@ -119,6 +126,9 @@ private:
     std::vector<wxWindow*> panes_;
     std::map<wxWindow*, wxAuiPaneInfo> registered_;
     wxSize centreMin_;
+    // The panes hidden for want of room, and whether a check of them is due.
+    std::set<wxWindow*> noRoom_;
+    bool roomCheckPending_ = false;
 
     std::unique_ptr<PaneTabs> tabs_;
     std::unique_ptr<PaneSideBars> sideBars_;

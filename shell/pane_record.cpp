@@ -21,8 +21,10 @@
 namespace {
 
 // The first field of a saved layout; a layout of any other version is not read. The first
-// version lacks the client size the layout was saved with.
-const wxString kLayoutTag = "ZentrikLayout2";
+// version lacks the client size the layout was saved with, the second the frame's state,
+// the other state's dock sizes and the active tabs.
+const wxString kLayoutTag = "ZentrikLayout3";
+const wxString kLayoutTagOneState = "ZentrikLayout2";
 const wxString kLayoutTagWithoutSize = "ZentrikLayout1";
 // Fields of a saved layout; the toolkit's perspectives use neither character.
 constexpr wxChar kFieldSeparator = '#';
@@ -110,6 +112,21 @@ wxString PerspectiveFault(const wxString& perspective) {
         if (const wxString fault = PaneEntryFault(entries[i]); !fault.empty()) return fault;
     }
     return wxString();
+}
+
+// "WIDTHxHEIGHT" of a client size, each within the pixel bound.
+bool ReadClientSize(const wxString& text, wxSize& size) {
+    long width = 0, height = 0;
+    if (!text.BeforeFirst('x').ToLong(&width) || !text.AfterFirst('x').ToLong(&height) ||
+        !Within(width, 1, kMaxPixels) || !Within(height, 1, kMaxPixels))
+        return false;
+    size = wxSize(static_cast<int>(width), static_cast<int>(height));
+    return true;
+}
+
+wxString ClientSizeText(const wxSize& size) {
+    return wxString::Format("%ldx%ld", std::clamp<long>(size.x, 1, kMaxPixels),
+                            std::clamp<long>(size.y, 1, kMaxPixels));
 }
 
 // One pane or dock entry of a record being written, with its place.
@@ -228,18 +245,40 @@ bool DockSizeEntry(const wxString& entry, wxString& place, long& size) {
     return true;
 }
 
+// The places ("direction,layer,row") of the side bars among a perspective's entries.
+std::set<wxString> BarPlaces(const wxArrayString& entries) {
+    std::set<wxString> places;
+    for (const wxString& entry : entries) {
+        if (!entry.StartsWith("name=" + PaneSideBars::kNamePrefix)) continue;
+        places.insert(EntryField(entry, "dir") + "," + EntryField(entry, "layer") + "," +
+                      EntryField(entry, "row"));
+    }
+    return places;
+}
+
+// The "dock_size" entries of a perspective for the docks along the sides: neither the
+// centre's nor the side bars'.
+wxArrayString SideDockEntries(const wxString& perspective) {
+    const wxArrayString entries = wxSplit(perspective, '|', '\0');
+    const std::set<wxString> bars = BarPlaces(entries);
+    wxArrayString docks;
+    for (const wxString& entry : entries) {
+        wxString place;
+        long size = 0;
+        if (DockSizeEntry(entry, place, size) && bars.count(place) == 0 &&
+            !place.StartsWith(wxString::Format("%d,", wxAUI_DOCK_CENTER)))
+            docks.push_back(entry);
+    }
+    return docks;
+}
+
 }  // namespace
 
 wxString FitDockSizes(const wxString& perspective, const wxSize& saved, const wxSize& current,
                       const wxSize& centreMin, const wxSize& dockMin) {
     wxArrayString entries = wxSplit(perspective, '|', '\0');
     // The side bars keep their own thickness.
-    std::set<wxString> fixedDocks;
-    for (const wxString& entry : entries) {
-        if (!entry.StartsWith("name=" + PaneSideBars::kNamePrefix)) continue;
-        fixedDocks.insert(EntryField(entry, "dir") + "," + EntryField(entry, "layer") + "," +
-                          EntryField(entry, "row"));
-    }
+    const std::set<wxString> fixedDocks = BarPlaces(entries);
     struct Dock {
         size_t entry;
         wxString place;
@@ -252,7 +291,10 @@ wxString FitDockSizes(const wxString& perspective, const wxSize& saved, const wx
         long size = 0;
         if (!DockSizeEntry(entries[i], place, size) || fixedDocks.count(place) != 0) continue;
         long direction = 0;
-        if (!place.BeforeFirst(',').ToLong(&direction)) continue;
+        // The centre's entry is no dock along a side: the centre takes what the docks
+        // leave, and counted with them it would shrink them at every restore.
+        if (!place.BeforeFirst(',').ToLong(&direction) || direction == wxAUI_DOCK_CENTER)
+            continue;
         docks.push_back({i, place, IsVerticalSide(static_cast<int>(direction)),
                          static_cast<double>(size)});
     }
@@ -291,11 +333,14 @@ wxRect MovedOnto(const wxRect& rect, const wxRect& area) {
 }
 
 // The version tag, the toolkit's perspective of the docked and floating panes, the tab
-// groups ("tabs0:a,-b" where '-' marks a closed tab) and the auto-hidden panes (a '-' for
-// one hidden from its bar, then the toolkit's text of where it was docked), within the
-// bounds that loading checks.
+// groups ("tabs0:a,*-b,c": '-' marks a closed tab, '*' the active one), the auto-hidden
+// panes (a '-' for one hidden from its bar, then the toolkit's text of where it was docked),
+// whether the frame is maximised ("1") or not ("0"), the dock sizes of the other state and
+// the client size they were taken at (both empty when that state was never arranged), and
+// the client size; all within the bounds that loading checks.
 wxString PaneRecord::Save() {
     layout_.sideBars_->SlideBack();
+    NoteFrameState();
     wxArrayString entries = SplitAsToolkit(layout_.SavePerspective(), '|');
     // Groups are numbered again from 0 as well, so their names never grow either.
     std::map<wxString, wxString> groupNames;
@@ -307,6 +352,7 @@ wxString PaneRecord::Save() {
         groups += name + ":";
         for (size_t i = 0; i < group->tabs.size(); ++i) {
             if (i > 0) groups += ",";
+            if (group->tabs[i].window == group->book->GetCurrentPage()) groups += "*";
             if (!group->tabs[i].shown) groups += "-";
             groups += layout_.Registered(group->tabs[i].window).name;
         }
@@ -323,17 +369,21 @@ wxString PaneRecord::Save() {
     for (const PaneSideBars::Hidden& h : layout_.sideBars_->HiddenPanes())
         hiddenInfos.push_back(layout_.SavePaneInfo(h.info));
     for (wxString& info : hiddenInfos) bounded.push_back(&info);
+    // Numbered again together with the docks of this state, so that both name a dock alike.
+    const StateSizes& other = sizes_[!maximized_];
+    wxArrayString otherDocks = SideDockEntries(other.docks);
+    for (wxString& dock : otherDocks) bounded.push_back(&dock);
     BoundEntries(bounded);
     wxString hidden;
     for (size_t i = 0; i < hiddenInfos.size(); ++i) {
         if (!hidden.empty()) hidden += kEntrySeparator;
         hidden += (layout_.sideBars_->HiddenPanes()[i].shown ? "" : "-") + hiddenInfos[i];
     }
-    const wxSize client = layout_.frame_->GetClientSize();
     return kLayoutTag + kFieldSeparator + wxJoin(entries, '|', '\0') + kFieldSeparator + groups +
-           kFieldSeparator + hidden + kFieldSeparator +
-           wxString::Format("%ldx%ld", std::clamp<long>(client.x, 1, kMaxPixels),
-                            std::clamp<long>(client.y, 1, kMaxPixels));
+           kFieldSeparator + hidden + kFieldSeparator + (maximized_ ? "1" : "0") +
+           kFieldSeparator + wxJoin(otherDocks, '|', '\0') + kFieldSeparator +
+           (otherDocks.empty() ? wxString() : ClientSizeText(other.client)) + kFieldSeparator +
+           ClientSizeText(layout_.frame_->GetClientSize());
 }
 
 bool PaneRecord::Load(const wxString& text) {
@@ -342,8 +392,9 @@ bool PaneRecord::Load(const wxString& text) {
     const wxArrayString fields = wxSplit(text, kFieldSeparator, '\0');
     // A layout of another version gives way without a word; one of ours that cannot be
     // used is damaged, and the output pane says where.
-    const bool ours =
-        !fields.empty() && (fields[0] == kLayoutTag || fields[0] == kLayoutTagWithoutSize);
+    const bool ours = !fields.empty() && (fields[0] == kLayoutTag ||
+                                          fields[0] == kLayoutTagOneState ||
+                                          fields[0] == kLayoutTagWithoutSize);
     if (!ours) return false;
     const auto damaged = [](const wxString& where) {
         constexpr size_t kShown = 60;
@@ -355,13 +406,30 @@ bool PaneRecord::Load(const wxString& text) {
         return false;
     };
     wxSize saved;
-    if (fields.size() == 5 && fields[0] == kLayoutTag) {
-        long width = 0, height = 0;
-        if (!fields[4].BeforeFirst('x').ToLong(&width) ||
-            !fields[4].AfterFirst('x').ToLong(&height) || !Within(width, 1, kMaxPixels) ||
-            !Within(height, 1, kMaxPixels))
-            return damaged(fields[4]);
-        saved = wxSize(static_cast<int>(width), static_cast<int>(height));
+    // The state the record was saved in, and the other state's sizes; a record of one state
+    // holds sizes for both.
+    bool savedMaximized = false;
+    StateSizes other;
+    bool bothStates = false;
+    if (fields.size() == 8 && fields[0] == kLayoutTag) {
+        if (!ReadClientSize(fields[7], saved)) return damaged(fields[7]);
+        if (fields[4] != "0" && fields[4] != "1") return damaged(fields[4]);
+        savedMaximized = fields[4] == "1";
+        if (!fields[5].empty()) {
+            const wxArrayString docks = wxSplit(fields[5], '|', '\0');
+            if (docks.size() > kMaxEntries) return damaged(fields[5]);
+            for (const wxString& dock : docks) {
+                long numbers[4];
+                if (!ReadDockEntry(dock, numbers)) return damaged(dock);
+            }
+            if (!ReadClientSize(fields[6], other.client)) return damaged(fields[6]);
+            other.docks = "layout2|" + fields[5];
+        } else if (!fields[6].empty()) {
+            return damaged(fields[6]);
+        }
+    } else if (fields.size() == 5 && fields[0] == kLayoutTagOneState) {
+        if (!ReadClientSize(fields[4], saved)) return damaged(fields[4]);
+        bothStates = true;
     } else if (fields.size() != 4 || fields[0] != kLayoutTagWithoutSize) {
         return damaged(fields[0]);
     }
@@ -378,7 +446,12 @@ bool PaneRecord::Load(const wxString& text) {
     // Every pane of this program exactly once; group and bar names only as placed.
     std::multiset<wxString> names;
     std::set<wxString> groupNames;
-    std::vector<std::pair<wxString, std::vector<wxString>>> groups;
+    struct LoadedGroup {
+        wxString name;
+        std::vector<wxString> tabs;
+        size_t active;
+    };
+    std::vector<LoadedGroup> groups;
     for (const wxString& entry : groupEntries) {
         const wxString name = entry.BeforeFirst(':');
         long number = 0;
@@ -387,13 +460,21 @@ bool PaneRecord::Load(const wxString& text) {
             !Within(number, 0, kMaxEntries) || !groupNames.insert(name).second)
             return damaged(entry);
         std::vector<wxString> groupTabs;
-        for (const wxString& tab : wxSplit(entry.AfterFirst(':'), ',', '\0')) {
+        size_t active = 0;
+        int actives = 0;
+        for (wxString tab : wxSplit(entry.AfterFirst(':'), ',', '\0')) {
+            // The active tab is one that is shown.
+            if (tab.StartsWith("*") && !tab.StartsWith("*-")) {
+                active = groupTabs.size();
+                ++actives;
+                tab = tab.Mid(1);
+            }
             groupTabs.push_back(tab);
             names.insert(tab.StartsWith("-") ? tab.Mid(1) : tab);
         }
-        if (groupTabs.size() < 2 || groupTabs.size() > layout_.panes_.size())
+        if (groupTabs.size() < 2 || groupTabs.size() > layout_.panes_.size() || actives > 1)
             return damaged(entry);
-        groups.emplace_back(name, groupTabs);
+        groups.push_back({name, groupTabs, active});
     }
     std::vector<std::pair<bool, wxAuiPaneInfo>> hiddenPanes;
     for (const wxString& entry : hiddenEntries) {
@@ -419,7 +500,7 @@ bool PaneRecord::Load(const wxString& text) {
             return damaged(layout_.Registered(window).name);
     }
 
-    for (const auto& [name, groupTabs] : groups) {
+    for (const auto& [name, groupTabs, active] : groups) {
         auto window = [this](const wxString& tab) {
             return layout_.WindowNamed(tab.StartsWith("-") ? tab.Mid(1) : tab);
         };
@@ -430,7 +511,8 @@ bool PaneRecord::Load(const wxString& text) {
             tabs.AddTab(*group, window(groupTabs[i]), !groupTabs[i].StartsWith("-"));
         }
         if (!group->tabs.front().shown) tabs.SetTabShown(*group, group->tabs.front(), false);
-        group->book->SetSelection(0);
+        const int page = group->book->GetPageIndex(window(groupTabs[active]));
+        group->book->SetSelection(page == wxNOT_FOUND ? 0 : page);
         tabs.NoteLoadedName(name);
     }
     // The side bars and the centre are the program's alone; the record only places panes.
@@ -468,12 +550,19 @@ bool PaneRecord::Load(const wxString& text) {
     }
     for (const auto& group : tabs.Groups()) tabs.UpdateGroupPane(*group);
     bars.UpdateBars();
+    // A layout of the first version has no client size to fit from again.
+    sizes_[0] = sizes_[1] = StateSizes();
+    if (saved.x > 0) {
+        sizes_[savedMaximized] = {fields[1], saved};
+        sizes_[!savedMaximized] = bothStates ? sizes_[savedMaximized] : other;
+    }
+    maximized_ = layout_.frame_->IsMaximized();
+    client_ = layout_.frame_->GetClientSize();
+    arrangement_ = Arrangement();
+    following_ = !sizes_[maximized_].docks.empty();
+    if (following_) ApplySizes();
     layout_.Relayout();
     if (layout_.FitDocksToClient()) layout_.Update();
-    // A layout of the first version has no client size to fit from again.
-    loaded_ = saved.x > 0 ? fields[1] : wxString();
-    loadedClient_ = saved;
-    arrangement_ = Arrangement();
     return true;
 }
 
@@ -546,14 +635,21 @@ wxString PaneRecord::Arrangement() const {
 }
 
 bool PaneRecord::Refit() {
-    if (loaded_.empty()) return false;
+    NoteFrameState();
+    if (!following_) return false;
     // A pane docked elsewhere, floated, closed or tabbed: the layout is the user's now. The
     // docks' sizes themselves tell nothing: any update of the layout may change them.
     if (Arrangement() != arrangement_) {
-        loaded_.clear();
+        following_ = false;
         return false;
     }
-    const wxString fitted = FitDockSizes(loaded_, loadedClient_, layout_.frame_->GetClientSize(),
+    ApplySizes();
+    return true;
+}
+
+void PaneRecord::ApplySizes() {
+    const StateSizes& sizes = sizes_[maximized_];
+    const wxString fitted = FitDockSizes(sizes.docks, sizes.client, layout_.frame_->GetClientSize(),
                                          layout_.centreMin_, LeastDockSize());
     for (const wxString& entry : wxSplit(fitted, '|', '\0')) {
         wxString place;
@@ -564,5 +660,45 @@ bool PaneRecord::Refit() {
             if (!dock.fixed && place == DockPlace(dock)) dock.size = static_cast<int>(size);
         }
     }
-    return true;
+}
+
+void PaneRecord::NoteFrameState() {
+    if (layout_.frame_ == nullptr) return;
+    const bool now = layout_.frame_->IsMaximized();
+    if (now == maximized_) return;
+    // Docks that follow the sizes of the state left keep those; others are as the user left
+    // them there, at the client size last laid out.
+    if (!following_ && client_.x > 0 && client_.y > 0)
+        sizes_[maximized_] = {LiveDockSizes(), client_};
+    maximized_ = now;
+    arrangement_ = Arrangement();
+    following_ = !sizes_[now].docks.empty();
+}
+
+void PaneRecord::NoteClientSize() {
+    if (layout_.frame_ != nullptr) client_ = layout_.frame_->GetClientSize();
+}
+
+void PaneRecord::UserResized() {
+    // A state changed without a new size (a normal frame as large as the screen) is noted
+    // while the docks are still as they were in it.
+    NoteFrameState();
+    following_ = false;
+}
+
+void PaneRecord::KeepUserSizes() {
+    NoteFrameState();
+    NoteClientSize();
+    sizes_[maximized_] = {LiveDockSizes(), client_};
+}
+
+wxString PaneRecord::LiveDockSizes() const {
+    wxString docks = "layout2";
+    for (size_t i = 0; i < layout_.m_docks.GetCount(); ++i) {
+        const wxAuiDockInfo& dock = layout_.m_docks[i];
+        if (dock.fixed || dock.dock_direction == wxAUI_DOCK_CENTER || dock.panes.IsEmpty())
+            continue;
+        docks += wxString::Format("|dock_size(%s)=%d", DockPlace(dock), dock.size);
+    }
+    return docks;
 }

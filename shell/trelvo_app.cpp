@@ -11,6 +11,8 @@
 #include <wx/filesys.h>
 #include <wx/hyperlink.h>
 #include <wx/log.h>
+#include <wx/process.h>
+#include <wx/utils.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
@@ -43,7 +45,44 @@ constexpr wxWindowID kAboutVersionId = 1023;
 constexpr wxWindowID kAboutLinkId = 1022;
 constexpr char kVersion[] = "2020.00001.20261209";
 
+void SayManualNotOpened(const std::wstring& page) {
+    LogToOutput("%s", resources::FormatString1(
+                          resources::LoadText(resources::IDS_MANUAL_NOT_OPENED), page));
+}
+
+// The desktop's opener, run for the manual: it may start and then find no browser to hand
+// the page to, which only its exit status tells.
+class ManualOpener : public wxProcess {
+public:
+    explicit ManualOpener(std::wstring page) : page_(std::move(page)) {}
+
+    void OnTerminate(int, int status) override {
+        if (status != 0) SayManualNotOpened(page_);
+        delete this;
+    }
+
+private:
+    std::wstring page_;
+};
+
 }  // namespace
+
+void ShowManual(int language) {
+    const std::wstring page = ManualPath(GetProgramFolder(), language);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(platform::PathFromWide(page), error)) return;
+    const wxString url = wxFileName::FileNameToURL(wxFileName(wxString(page)));
+    wxString path;
+    wxString opener;
+    if (!wxGetEnv("PATH", &path) || !wxFindFileInPath(&opener, path, "xdg-open")) {
+        if (!wxLaunchDefaultBrowser(url)) SayManualNotOpened(page);
+        return;
+    }
+    auto* process = new ManualOpener(page);
+    const wchar_t* const command[] = {opener.wc_str(), url.wc_str(), nullptr};
+    // Not deleted when the start fails: the toolkit may still hold it then, and it is small.
+    if (wxExecute(command, wxEXEC_ASYNC, process) == 0) SayManualNotOpened(page);
+}
 
 TrelvoApp::TrelvoApp()
     : Settings(std::make_unique<ProgramSettings>()),
@@ -73,6 +112,7 @@ bool TrelvoApp::OnInit() {
     const SettingsFileState settingsFile = Settings->Load();
 
     auto* frame = new MainFrame(*Settings, *PartOperations, HighColorIcons != 0);
+    frame->LayoutNotSaved = [this](const std::wstring& line) { notSaved_.push_back(line); };
     SetTopWindow(frame);
     BindCommands();
     HelpImages->Build();
@@ -135,15 +175,23 @@ void TrelvoApp::RemoveStaleTemporaries() {
         });
 }
 
-void TrelvoApp::ReportFailedSettingsSave() const {
-    const std::wstring text = resources::FormatString1(
-        resources::LoadText(resources::IDS_SETTINGS_SAVE_FAILED), Settings->GetFilePath());
-    std::fprintf(stderr, "%s\n", platform::WideToUtf8(text).c_str());
+void TrelvoApp::ReportFailedSaves(bool settingsFailed) const {
+    std::vector<std::wstring> lines = notSaved_;
+    if (settingsFailed) {
+        lines.push_back(resources::FormatString1(
+            resources::LoadText(resources::IDS_SETTINGS_SAVE_FAILED), Settings->GetFilePath()));
+    }
+    if (lines.empty()) return;
+    std::wstring text;
+    for (const std::wstring& line : lines) {
+        std::fprintf(stderr, "%s\n", platform::WideToUtf8(line).c_str());
+        text += (text.empty() ? L"" : L"\n\n") + line;
+    }
     ShowMessageBox(text, resources::LoadText(resources::IDS_APP_TITLE), wxOK | wxICON_ERROR);
 }
 
 int TrelvoApp::OnExit() {
-    if (started_ && !Settings->Save()) ReportFailedSettingsSave();
+    if (started_) ReportFailedSaves(!Settings->Save());
     PartOperations->HelpImages = nullptr;
     HelpImages.reset();
     return wxApp::OnExit();
@@ -173,7 +221,7 @@ void TrelvoApp::BindCommands() {
     Bind(wxEVT_MENU,
          [this](wxCommandEvent&) { RunProgramConfigurations(Frame(), *Settings, *PartOperations); },
          WxId(ID_PROGRAM_CONFIGURATIONS));
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OpenManual(UiLanguage); }, WxId(ID_MANUAL));
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { ShowManual(UiLanguage); }, WxId(ID_MANUAL));
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { OpenUsersGuide(UiLanguage); },
          WxId(ID_USERS_GUIDE));
     BindFileCommands(*this, *PartOperations, [this] { return Frame(); });
@@ -242,7 +290,7 @@ void ShowAboutDialog(wxWindow* parent, int language) {
             &dialog, kAboutLinkId,
             wxString(resources::LoadText(resources::IDS_ABOUT_MANUAL_LINK)), manual);
         // Opened as the Manual command opens it, so a failed launch is said in the output.
-        link->Bind(wxEVT_HYPERLINK, [language](wxHyperlinkEvent&) { OpenManual(language); });
+        link->Bind(wxEVT_HYPERLINK, [language](wxHyperlinkEvent&) { ShowManual(language); });
         texts->Add(link);
     }
     top->Add(texts, 1, wxALL, 10);

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <wx/app.h>
 
@@ -42,10 +43,13 @@ private:
     // are removed.
     void KeepUnusableSettingsAside();
     void RemoveStaleTemporaries();
-    // At exit, with no output pane left: a message box, and the same text on standard error.
-    void ReportFailedSettingsSave() const;
+    // At exit, with no output pane left: one message box for what could not be saved (the
+    // window's place and layout, the settings), and the same lines on standard error.
+    void ReportFailedSaves(bool settingsFailed) const;
 
     bool started_ = false;
+    // Said at exit: the lines of what the closing frame could not save.
+    std::vector<std::wstring> notSaved_;
 };
 
 // Binds the file-tree commands (New Part, Export, New Folder, Delete, Rename) and the
@@ -61,6 +65,11 @@ void ShowAboutDialog(wxWindow* parent, int language);
 // The file URL of the manual's start page in `language` below `programFolder` (ending with
 // '/'); empty when that page is not installed.
 wxString AboutManualTarget(const std::wstring& programFolder, int language);
+
+// Opens the manual's start page in `language` when it is installed, through the desktop's
+// opener where there is one; a launch that fails, or an opener that ends with a failure
+// (no browser it could start), is said in the output pane. Nothing when no page is installed.
+void ShowManual(int language);
 
 // "Zentrik_Du64 Version " followed by the program's version.
 wxString AboutVersionText();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <gtk/gtk.h>
+
 #include <wx/aui/auibook.h>
 #include <wx/aui/floatpane.h>
 #include <wx/dialog.h>
@@ -18,11 +20,15 @@
 #include "parts_ui/file_view.h"
 #include "parts_ui/parts_view.h"
 #include "parts_ui/properties_view.h"
+#include "platform/gtk_window.h"
 #include "platform/registry.h"
 #include "resources/string_ids.h"
 #include "resources/string_table.h"
 #include "tests/shell/shown_main_frame.h"
 #include "tests/support/wx_test.h"
+#include "widget/tree_ctrl.h"
+#include "parts_ui/part_property_grid_ctrl.h"
+#include <wx/choice.h>
 
 namespace {
 
@@ -110,6 +116,38 @@ protected:
         frame->Show();
         ASSERT_TRUE(WaitUntil([&] { return frame->IsShownOnScreen(); }));
         frame->ArrangeFloatingPanes();
+    }
+    // What a window manager does to maximise or restore the frame: the state on the frame's
+    // window first, then its new place.
+    void SetMaximizedAsAManagerWould(bool maximized, const wxRect& rect) {
+        GdkAtom states[] = {gdk_atom_intern_static_string("_NET_WM_STATE_MAXIMIZED_VERT"),
+                            gdk_atom_intern_static_string("_NET_WM_STATE_MAXIMIZED_HORZ")};
+        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+        gdk_property_change(gtk_widget_get_window(frame->GetHandle()),
+                            gdk_atom_intern_static_string("_NET_WM_STATE"),
+                            gdk_atom_intern_static_string("ATOM"), 32, GDK_PROP_MODE_REPLACE,
+                            reinterpret_cast<const guchar*>(states), maximized ? 2 : 0);
+        G_GNUC_END_IGNORE_DEPRECATIONS
+        ASSERT_TRUE(WaitUntil([&] { return frame->IsMaximized() == maximized; }));
+        frame->SetSize(rect);
+        WaitForSize(rect.GetSize());
+    }
+    // The toolkit knows a new size at once; the display server and the layout follow.
+    void WaitForSize(const wxSize& size) {
+        ASSERT_TRUE(WaitUntil([&] {
+            platform::ScreenRect now;
+            return platform::FrameRectangle(frame->GetHandle(), now) && now.width == size.x &&
+                   now.height == size.y;
+        }));
+        DispatchPending();
+    }
+    // Drags the sash right of the file-tree pane until the pane is `width` wide.
+    void DragFilesWidth(int width) {
+        const wxRect files = frame->Files()->GetScreenRect();
+        const wxPoint sash(files.GetRight() + 3, files.y + files.height / 2);
+        RealDrag(sash, sash + wxPoint(width - files.width, 0));
+        ASSERT_TRUE(WaitUntil([&] { return frame->Files()->GetSize().x == width; }))
+            << frame->Files()->GetSize().x;
     }
     // Closes the frame as the user does (the layout is saved) and opens a new one that
     // restores it.
@@ -307,6 +345,8 @@ TEST_F(Panes, ARecordBeyondWhatTheFrameHoldsIsDamagedAndEveryStartGoesOn) {
         damaged("x([0-9]+)$", "99999999999"),
         // The auto-hidden pane's entry is the field after the groups.
         damaged("#[^#]*#[^#]*;row=([0-9]+)", "2000000000"),
+        // The other state's docks follow the frame's state.
+        damaged("#[01](##)", "#dock_size(4,2000000000,0)=100#1000x700#"),
     };
     for (const wxString& record : hostile) {
         SCOPED_TRACE(record.ToStdString());
@@ -376,6 +416,11 @@ TEST(LayoutFit, DockSizesFollowTheFrameAndLeaveTheCentreItsMinimum) {
               "layout2|dock_size(4,0,0)=400|dock_size(2,0,0)=200|dock_size(1,0,0)=60|");
     EXPECT_EQ(FitDockSizes(wide, wxSize(), wxSize(300, 800), wxSize(200, 100), wxSize(80, 60)),
               "layout2|dock_size(4,0,0)=80|dock_size(2,0,0)=80|dock_size(1,0,0)=60|");
+    // The centre's entry is no dock: it neither shrinks the docks nor is fitted itself.
+    const wxString tall = "layout2|dock_size(5,0,0)=300|dock_size(3,0,0)=480|";
+    EXPECT_EQ(FitDockSizes(tall, wxSize(1278, 750), wxSize(1278, 750), wxSize(160, 120),
+                           wxSize(120, 80)),
+              tall);
 
     const wxRect screen(0, 0, 1280, 800);
     EXPECT_EQ(MovedOnto(wxRect(1500, -40, 300, 200), screen), wxRect(980, 0, 300, 200));
@@ -528,6 +573,159 @@ TEST_F(Panes, ALayoutLoadedBeforeTheFrameHasItsSizeKeepsItsPanesOverRestarts) {
     frame->SetClientSize(1000, 700);
     DispatchPending();
     EXPECT_NEAR(frame->Files()->GetSize().x, dragged, 2);
+}
+
+// Bottom panes dragged tall in a normal frame come back at the size they were left at, in
+// either language: the centre's own entry of the record once counted as a dock and shrank
+// them a little at every start.
+TEST_F(Panes, PanesKeepTheirSizesOverThreeRestartsInANormalFrame) {
+    for (const auto language : {resources::kLanguageEnglish, resources::kLanguageJapanese}) {
+        SCOPED_TRACE(language);
+        resources::SetThreadLanguage(language);
+        Restart();
+        const wxRect preview = frame->Preview()->GetScreenRect();
+        const wxPoint sash(preview.x + preview.width / 2, preview.GetBottom() + 3);
+        RealDrag(sash, wxPoint(sash.x, preview.y + 200));
+        ASSERT_TRUE(WaitUntil([&] { return frame->Preview()->GetSize().y < 260; }));
+        const auto sizes = [&] {
+            return std::vector<wxSize>{frame->Files()->GetSize(), frame->Components()->GetSize(),
+                                       frame->Properties()->GetSize(), frame->Help()->GetSize(),
+                                       frame->Preview()->GetSize()};
+        };
+        const std::vector<wxSize> arranged = sizes();
+        for (int restart = 1; restart <= 3; ++restart) {
+            Restart();
+            const std::vector<wxSize> now = sizes();
+            for (size_t i = 0; i < arranged.size(); ++i) {
+                EXPECT_NEAR(now[i].x, arranged[i].x, 1) << "restart " << restart << ", pane " << i;
+                EXPECT_NEAR(now[i].y, arranged[i].y, 1) << "restart " << restart << ", pane " << i;
+            }
+        }
+    }
+    resources::SetThreadLanguage(resources::kLanguageEnglish);
+}
+
+// Widths set in the normal and in the maximised frame are each the state's own, within a
+// run and over restarts; a tab group comes back with the tab that was active.
+TEST_F(Panes, NormalAndMaximisedFramesKeepTheirOwnSizesAndGroupsTheirActiveTab) {
+    const wxRect normal(40, 30, 1000, 700);
+    const wxRect screen(0, 0, 1280, 800);
+    frame->SetSize(normal);
+    WaitForSize(normal.GetSize());
+    Restart();
+    DragFilesWidth(260);
+    SetMaximizedAsAManagerWould(true, screen);
+    EXPECT_EQ(frame->Files()->GetSize().x, 260);
+    DragFilesWidth(345);
+    SetMaximizedAsAManagerWould(false, normal);
+    EXPECT_EQ(frame->Files()->GetSize().x, 260);
+    SetMaximizedAsAManagerWould(true, screen);
+    EXPECT_EQ(frame->Files()->GetSize().x, 345);
+
+    Layout().GroupAsTabs(frame->Files(), frame->Components());
+    Layout().GroupAsTabs(frame->Files(), frame->Help());
+    Command(ID_VIEW_COMPONENTS);
+    wxAuiNotebook* book = Layout().TabsOf(frame->Files());
+    ASSERT_NE(book, nullptr);
+    book->SetSelection(book->GetPageIndex(frame->Help()));
+    const int widthInTabs = book->GetSize().x;
+    for (const bool maximized : {true, false}) {
+        SCOPED_TRACE(maximized);
+        Restart();
+        book = Layout().TabsOf(frame->Files());
+        ASSERT_NE(book, nullptr);
+        EXPECT_EQ(book->GetCurrentPage(), frame->Help());
+        EXPECT_FALSE(Ticked(ID_VIEW_COMPONENTS));
+        // A frame left maximised is maximised again once shown.
+        if (maximized) {
+            SetMaximizedAsAManagerWould(true, screen);
+            EXPECT_NEAR(book->GetSize().x, widthInTabs, 1);
+            SetMaximizedAsAManagerWould(false, normal);
+        }
+        EXPECT_NEAR(book->GetSize().x, 260, 1);
+    }
+}
+
+// A pane the layout leaves no room shows nothing and takes no click: the toolkit cannot size
+// a window to nothing, and the components tree once stayed drawn at its last size over the
+// properties pane, taking its clicks. A sash dragged that far stops where the side panes keep
+// their least size.
+TEST_F(Panes, APaneLeftNoRoomTakesNoClick) {
+    frame->BuildComponentsTree();
+    widget::WTreeCtrl* tree = frame->Components()->Tree();
+    const auto ticked = [&] { return MainFrame::TickedComponentItems(tree->treeModel.get()).size(); };
+    const size_t all = ticked();
+    ASSERT_GT(all, 0u);
+    const wxSize least = Layout().GetPane(frame->Components()).min_size;
+
+    // A record whose bottom dock leaves the side docks nothing.
+    const wxString arranged = Layout().SavePerspective();
+    const wxRect drawn = tree->GetScreenRect();
+    wxString squeezed = arranged;
+    wxRegEx("dock_size\\(3,0,0\\)=[0-9]+").Replace(&squeezed, "dock_size(3,0,0)=700");
+    Layout().LoadPerspective(squeezed, true);
+    ASSERT_TRUE(WaitUntil([&] { return !frame->Components()->IsShown(); }));
+    const wxPoint onProperties(drawn.x + 40, drawn.y + 12);
+    ASSERT_TRUE(frame->Properties()->GetScreenRect().Contains(onProperties));
+    int treeClicks = 0;
+    const auto count = [&](wxMouseEvent& event) {
+        event.Skip();
+        ++treeClicks;
+    };
+    tree->Bind(wxEVT_LEFT_DOWN, count);
+    for (wxWindow* child : tree->GetChildren()) child->Bind(wxEVT_LEFT_DOWN, count);
+    zentrik_test::ClickAt(frame, frame->ScreenToClient(onProperties));
+    DispatchPending();
+    EXPECT_EQ(treeClicks, 0);
+    EXPECT_EQ(ticked(), all);
+    EXPECT_TRUE(Ticked(ID_VIEW_COMPONENTS));
+    Layout().LoadPerspective(arranged, true);
+    ASSERT_TRUE(WaitUntil([&] { return frame->Components()->IsShownOnScreen(); }));
+    EXPECT_GE(frame->Components()->GetSize().y, least.y);
+
+    // The sash between the preview and the bottom panes dragged up to y 150.
+    const wxRect preview = frame->Preview()->GetScreenRect();
+    const wxPoint sash(preview.x + preview.width / 2, preview.GetBottom() + 3);
+    RealDrag(sash, wxPoint(sash.x, 150));
+    DispatchPending();
+    EXPECT_GE(frame->Components()->GetSize().y, least.y);
+    EXPECT_FALSE(frame->Components()->GetScreenRect().Intersects(
+        frame->Properties()->GetScreenRect()));
+}
+
+// F6 and Ctrl+Tab visit every pane, floating ones included, and leave the grid, which keeps
+// Tab for its values; Shift goes the other way.
+TEST_F(Panes, F6AndCtrlTabGoFromPaneToPaneInBothDirections) {
+    frame->ArrangeFloatingPanes();
+    ASSERT_TRUE(WaitUntil([&] { return frame->GetOutputView()->IsShownOnScreen(); }));
+    wxWindow* const order[] = {frame->Files()->Tree(),      frame->Preview(),
+                               frame->Properties()->Grid(), frame->Components()->Tree(),
+                               frame->GetOutputView()->TextBox(), frame->Help()->PictureChoice()};
+    const auto focusIn = [](wxWindow* window) {
+        wxWindow* focus = wxWindow::FindFocus();
+        return focus != nullptr && (focus == window || window->IsDescendant(focus));
+    };
+    wxUIActionSimulator sim;
+    const auto press = [&](int key, int modifiers, wxWindow* expected) {
+        sim.Char(key, modifiers);
+        EXPECT_TRUE(WaitUntil([&] { return focusIn(expected); }, std::chrono::seconds(5)))
+            << key << "+" << modifiers << " to " << expected->GetClassInfo()->GetClassName();
+    };
+    order[0]->SetFocus();
+    ASSERT_TRUE(WaitUntil([&] { return focusIn(order[0]); }));
+    for (size_t i = 1; i <= std::size(order); ++i)
+        press(WXK_F6, wxMOD_NONE, order[i % std::size(order)]);
+    press(WXK_F6, wxMOD_SHIFT, order[5]);
+    press(WXK_F6, wxMOD_SHIFT, order[4]);
+    press(WXK_F6, wxMOD_SHIFT, order[3]);
+    press(WXK_F6, wxMOD_SHIFT, order[2]);
+    press(WXK_TAB, wxMOD_CONTROL, order[3]);
+    press(WXK_TAB, wxMOD_CONTROL | wxMOD_SHIFT, order[2]);
+    press(WXK_TAB, wxMOD_CONTROL | wxMOD_SHIFT, order[1]);
+    // A hidden pane is passed over.
+    Command(ID_VIEW_COMPONENTS);
+    press(WXK_F6, wxMOD_NONE, order[2]);
+    press(WXK_F6, wxMOD_NONE, order[4]);
 }
 
 TEST_F(Panes, TheFrameIsKeptWithItsPlaceAndModalWindowsAreKnown) {

@@ -253,6 +253,8 @@ TEST_F(ProgramRun, StartsOverAnOversizedOrDeeplyNestedKeyFileAndLeavesItAsItWas)
     }
 }
 
+// One box at exit says what could not be saved: the settings, the window's place and pane
+// layout, or both; the same lines go to standard error.
 TEST_F(ProgramRun, ASaveThatFailsAtExitIsReported) {
     Start();
     WaitForMaps(false);
@@ -260,13 +262,35 @@ TEST_F(ProgramRun, ASaveThatFailsAtExitIsReported) {
     const fs::path key = dir / "config" / "Ostrel" / "Zentrik2020" / "Zentrik_Du64";
     fs::rename(key, dir / "moved");
     std::ofstream(key) << "x";
-    const Window box = CloseAndWaitForBox();
-    SendClose(box);
+    SendClose(CloseAndWaitForBox());
     ASSERT_EQ(WaitForExit(), 0);
-    EXPECT_NE(ReadBytes(dir / "stderr.txt")
-                  .find("The settings could not be saved to " + key.string() +
-                        "/zentrik.xml. The changes made in this session are lost.\n"),
+    const std::string layoutLine = "The window's place and the pane layout could not be saved to " +
+                                   (key / "registry.ini").string() + " (";
+    std::string errors = ReadBytes(dir / "stderr.txt");
+    EXPECT_NE(errors.find("The settings could not be saved to " + key.string() +
+                          "/zentrik.xml. The changes made in this session are lost.\n"),
               std::string::npos);
+    EXPECT_NE(errors.find(layoutLine), std::string::npos);
+
+    // A key file just under its bound, which the layout would take past it: the layout alone.
+    fs::remove(key);
+    fs::rename(dir / "moved", key);
+    std::string full = "Filler=";
+    full.resize(1024 * 1024 - 100, 'x');
+    std::ofstream(key / "registry.ini", std::ios::binary | std::ios::trunc) << full << "\n";
+    fs::remove(dir / "stderr.txt");
+    Start();
+    WaitForMaps(false);
+    SendClose(CloseAndWaitForBox());
+    ASSERT_EQ(WaitForExit(), 0);
+    errors = ReadBytes(dir / "stderr.txt");
+    EXPECT_NE(errors.find(layoutLine + "the key file would be larger than 1 MiB). The next "
+                                       "start shows them as they were before this session.\n"),
+              std::string::npos)
+        << errors;
+    EXPECT_EQ(errors.find("The settings could not be saved"), std::string::npos);
+    // Not written past the size its reader takes.
+    EXPECT_LE(fs::file_size(key / "registry.ini"), 1024u * 1024u);
 }
 
 TEST(ProgramWithoutDisplay, ReportsTheStartFailureOnStandardErrorAndExitsWithOne) {

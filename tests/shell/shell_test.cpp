@@ -12,6 +12,7 @@
 #include <wx/bookctrl.h>
 #include <wx/choice.h>
 #include <wx/dialog.h>
+#include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/imagpng.h>
 #include <wx/menu.h>
@@ -22,6 +23,7 @@
 #include "app/command_ids.h"
 #include "app/help_image_catalog.h"
 #include "app/help_view.h"
+#include "app/home_folder.h"
 #include "app/image_view.h"
 #include "app/ui_language.h"
 #include "app/output_view.h"
@@ -35,6 +37,9 @@
 #include "parts_ui/file_view.h"
 #include "parts_ui/part_file_operations.h"
 #include "parts_ui/properties_view.h"
+#include "parts_ui/qfp_property_model.h"
+#include "models/qfp/qfp_detailed_model.h"
+#include "tests/parts_ui/grid_test_util.h"
 #include "platform/gtk_window.h"
 #include "resources/string_table.h"
 #include "tests/shell/shown_main_frame.h"
@@ -237,6 +242,54 @@ TEST_F(Shell, TheOutputPaneShowsItsNewestLineWhenShownAndWhenMadeLower) {
 }
 
 // Centred on the frame, not on the screen: the frame is put off the screen's middle.
+// The desktop's opener may start and find no browser: its failed exit is said in the output
+// pane, with the page, as a launch that fails is.
+TEST_F(Shell, ManualOpenerThatEndsWithAFailureIsSaid) {
+    const std::wstring page = ManualPath(GetProgramFolder(), 9);
+    const fs::path manual = fs::path(page).parent_path().parent_path();
+    // Made beside the test binary, never beside an installed program.
+    ASSERT_FALSE(fs::exists(manual.parent_path() / "samples")) << "a program folder";
+    fs::create_directories(fs::path(page).parent_path());
+    std::ofstream(fs::path(page)) << "<html></html>";
+    const fs::path bin = dir / "bin";
+    fs::create_directories(bin);
+    const fs::path asked = dir / "asked.txt";
+    std::ofstream(bin / "xdg-open") << "#!/bin/sh\necho \"$#:$1\" > '" << asked.string()
+                                    << "'\nexit 3\n";
+    fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+    const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+    setenv("PATH", (bin.string() + ":" + path).c_str(), 1);
+    ShowManual(9);
+    const wxString said = wxString(L"No web browser could open the manual ") + page;
+    EXPECT_TRUE(zentrik_test::WaitUntil([&] { return Log().Find(said) != wxNOT_FOUND; }));
+    setenv("PATH", path.c_str(), 1);
+    std::ifstream in(asked);
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "1:" + wxFileName::FileNameToURL(wxFileName(page)).ToStdString());
+    fs::remove_all(manual);
+}
+
+// Ctrl+S saves as the Save button does, the value still being typed included.
+TEST_F(Shell, CtrlSSavesTheModifiedPartWithTheValueBeingTyped) {
+    auto package = std::make_shared<pkg::qfp::QFPDetailedModel>(false);
+    const parts_ui::PropertyModel model = parts_ui::BuildQFPPropertyTree(*package);
+    PropertiesView* view = frame->Properties();
+    view->SetModel(model.model);
+    int asked = 0;
+    const boost::signals2::scoped_connection saving = view->SaveRequested.connect([&] {
+        ++asked;
+        return true;
+    });
+    const std::shared_ptr<widget::WTreeItem> thickness =
+        model.index.at(parts_ui::PropertyKey(199, 181));
+    zentrik_test::TypeIntoGrid(view, thickness->property, "3", false);
+    wxUIActionSimulator().Char('s', wxMOD_CONTROL);
+    EXPECT_TRUE(zentrik_test::WaitUntil([&] { return asked == 1; }));
+    EXPECT_EQ(thickness->value, widget::Variant::FromR8(3));
+    EXPECT_FALSE(view->IsModified());
+}
+
 TEST_F(Shell, AboutBoxOpensOverTheMiddleOfTheFrame) {
     const wxRect placed(40, 200, 700, 480);
     frame->SetSize(placed);
