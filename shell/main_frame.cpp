@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <system_error>
@@ -297,8 +298,14 @@ void MainFrame::FocusNextPane(bool forward) {
             *refocus = [top, target, refocus](wxActivateEvent& event) {
                 event.Skip();
                 if (!event.GetActive()) return;
-                top->Unbind(wxEVT_ACTIVATE, *refocus);
-                if (target) target->SetFocus();
+                // Unbinding destroys the toolkit's copy of this closure, the one running:
+                // what it still needs is copied out first, and the closure's hold on itself
+                // is let go once it is unbound.
+                const wxWeakRef<wxWindow> window = target;
+                const auto self = refocus;
+                top->Unbind(wxEVT_ACTIVATE, *self);
+                *self = nullptr;
+                if (window) window->SetFocus();
             };
             top->Bind(wxEVT_ACTIVATE, *refocus);
             top->Raise();
@@ -451,9 +458,17 @@ void MainFrame::KeepNormalRect() {
     // Asked of the display server: a frame resized just before it is closed has not yet
     // been told its new size.
     platform::ScreenRect now;
-    normalRect_ = platform::FrameRectangle(GetHandle(), now)
-                      ? wxRect(now.x, now.y, now.width, now.height)
-                      : GetRect();
+    const wxRect known = GetRect();
+    if (!platform::FrameRectangle(GetHandle(), now)) {
+        normalRect_ = known;
+        return;
+    }
+    // On a scaled screen the server rounds the frame's borders up to whole logical pixels:
+    // a size one pixel off ours is that rounding, and keeping it would grow the frame by a
+    // pixel at every start.
+    const auto near = [](int a, int b) { return std::abs(a - b) <= 1; };
+    normalRect_ = wxRect(now.x, now.y, near(now.width, known.width) ? known.width : now.width,
+                         near(now.height, known.height) ? known.height : now.height);
 }
 
 void MainFrame::KeepNormalRectLater() {
