@@ -269,7 +269,7 @@ const std::vector<StringRow> kRows = {
     {IDS_FILE_VIEW_NEW_PART, L"New Part", L"新規パーツ"},
     {IDS_FILE_VIEW_EXPORT, L"Export", L"エクスポート"},
     {IDS_EXPLORER_DELETE, L"&Delete", L"削除(&D)"},
-    {IDS_EXPLORER_RENAME, L"Rename", L"名前の変更"},
+    {IDS_EXPLORER_RENAME, L"&Rename", L"名前の変更(&R)"},
     {IDS_EXPLORER_NEW_FOLDER, L"New &Folder", L"新規フォルダー(&F)"},
     {IDS_SETTINGS_SAVE_FAILED,
      L"The settings could not be saved to %1. The changes made in this session are lost.",

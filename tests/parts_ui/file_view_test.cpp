@@ -278,7 +278,7 @@ TEST_F(FileViewTest, RightClickSelectsAndShowsTheThreeCommands) {
     sim.MouseClick(wxMOUSE_BTN_RIGHT);
     ASSERT_TRUE(WaitUntil([&] { return !labels.empty(); }));
     DispatchPending();
-    EXPECT_EQ(labels, (std::vector<wxString>{"&Delete", "Rename", "", "New &Folder"}));
+    EXPECT_EQ(labels, (std::vector<wxString>{"&Delete", "&Rename", "", "New &Folder"}));
     EXPECT_TRUE(Selected("PBGA/b.qvx"));
     EXPECT_TRUE(renameEnabled);
     EXPECT_FALSE(newFolderEnabled);
