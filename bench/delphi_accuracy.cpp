@@ -1,10 +1,12 @@
 // Accuracy of the exported DELPHI networks. For the default part of each DELPHI package type
-// and each real outline of tests/models/real_outlines.h of those types, exports the DELPHI
-// model as the export worker runs a row, then solves the exported network (its links, the
-// node areas and the coefficients of each case) under every boundary case and compares its
-// junction temperature with the detailed model's: over the cases it was fitted to, and over
-// a fixed set of held-out cases that no fit sees. Prints per part the worst and rms error of
-// both sets and the worst case, and the estimate the solver itself reported.
+// and each real outline of tests/models/real_outlines.h of those types (and a few more
+// below), exports the DELPHI model as the export worker runs a row, then solves the
+// exported network (its links, the node areas and the coefficients of each case) under
+// every boundary case and compares its junction temperature with the detailed model's: over
+// the cases it was fitted to, and over a fixed set of held-out cases that no fit sees, also
+// without those that cool the sides more than every other surface with nodes. Prints per
+// part the worst and rms error of both sets and the worst case, the estimate the solver
+// itself reported, and on a second line the same for the star and node-to-node fit alone.
 //   delphi_accuracy [--cases NAME]   (NAME: also the exported links of that part and its
 //                                     error in every case, one per line)
 //   delphi_accuracy --mesh   (the two-resistor values of the default QFP, SOP and PBGA
@@ -62,13 +64,55 @@ struct Part {
     std::shared_ptr<pkg::SemiconductorPackage> package;
 };
 
+// Further outlines, measured here only: common packages whose networks were reported far
+// off their cases before the joint refinement.
+const real_outlines::Outline kMoreOutlines[] = {
+    {"TQFP-44 10x10", real_outlines::kQFP,
+     [](auto& p) {
+         real_outlines::SetLeadFrame(p, {10, 10, 1.0, 0.1, 11, 11, 0.37, 0.8, 0.15, 1.0, 0.6,
+                                         0.45, 5, 5, 0.15, 4, 4, 0.25, 0.3});
+     }},
+    {"MSOP-8 3x3", real_outlines::kSOP,
+     [](auto& p) {
+         real_outlines::SetLeadFrame(p, {3, 3, 0.85, 0.1, 4, 0, 0.3, 0.65, 0.15, 0.95, 0.55,
+                                         0.4, 1.6, 1.8, 0.1, 1.2, 1.4, 0.2, 0.2});
+     }},
+    {"exposed-pad SOIC-8", real_outlines::kSOP,
+     [](auto& p) {
+         real_outlines::SetLeadFrame(p, {3.9, 4.9, 1.45, 0.15, 4, 0, 0.41, 1.27, 0.2, 1.05, 0.7,
+                                         0.65, 2.3, 3.0, 0.65, 1.5, 2.0, 0.25, 0.25});
+     }},
+    {"FBGA 12x12 0.8 mm pitch, centre depopulated", real_outlines::kPBGA,
+     [](auto& p) {
+         pkg::bga::BGA& b = real_outlines::B(p);
+         real_outlines::SetGrid(b, 12, 0.8, 5, 0.2, 14, 0.8, 0.4, 0.3);
+         real_outlines::SetLayers(b, 2, 0.018, {0.2});
+         real_outlines::SetBonded(b, 1.5, 40);
+         b.solder_ball.layout = 1;
+         b.solder_ball.number_out = {4, 4};
+     }},
+    {"FCBGA-1156 35x35", real_outlines::kFCBGA,
+     [](auto& p) {
+         pkg::bga::BGA& b = real_outlines::B(p);
+         real_outlines::SetGrid(b, 35, 1.0, 15, 0.7, 34, 1.0, 0.6, 0.5);
+         real_outlines::SetLayers(b, 8, 0.015, {0.03, 0.03, 0.03, 0.8, 0.03, 0.03, 0.03});
+         b.bump.number = 8000;
+         b.bump.diameter = 0.1;
+         b.bump.thickness = 0.075;
+     }},
+};
+
 std::vector<Part> Parts() {
     std::vector<Part> parts;
     for (const char* type : {"QFP", "SOP", "PBGA", "FCBGA"}) {
         const pkg::PackageType* t = pkg::FindPackageType(std::string(type));
         parts.push_back({std::string(type) + " sample", type, t->make_sample()});
     }
-    for (const real_outlines::Outline& o : real_outlines::kOutlines) {
+    std::vector<const real_outlines::Outline*> outlines;
+    for (const real_outlines::Outline& o : real_outlines::kOutlines) outlines.push_back(&o);
+    for (const real_outlines::Outline& o : kMoreOutlines) outlines.push_back(&o);
+    for (const real_outlines::Outline* outline : outlines) {
+        const real_outlines::Outline& o = *outline;
         const std::string type = pkg::kPackageTypeNames[o.type];
         const pkg::PackageType* t = pkg::FindPackageType(type);
         if (!t->Exports(pkg::kExportsDelphi)) continue;
@@ -210,10 +254,23 @@ struct Errors {
     // no case of either fitting table cools the sides most.
     double worst_unless_sides = 0.0;
     int worst_unless_sides_case = 0;
+    double worst_sides = 0.0;  // over the cases that do cool the sides most
     std::vector<double> each;
 };
 
 bool SidesCooledMost(const Case& c) { return c[3] > std::max({c[0], c[1], c[2]}); }
+
+// The same among the classes the network has nodes of: a ball-grid array's full array
+// has no bottom node, so its bottom coefficient cools nothing.
+bool SidesCooledMost(const Case& c, const Network& net) {
+    double others = 0.0;
+    bool sides = false;
+    for (std::size_t n = 1; n < net.nodes.size(); ++n) {
+        if (net.node_class[n] == 3) sides = true;
+        else others = std::max(others, c[net.node_class[n]]);
+    }
+    return sides && c[3] > others;
+}
 
 // The network's junction error in every case of a detailed run. Node areas are the
 // modelled quarter's: the network of the whole package cools four times that.
@@ -234,7 +291,9 @@ Errors Compare(const Network& net, const std::vector<Case>& cases,
             e.worst = error;
             e.worst_case = static_cast<int>(c) + 1;
         }
-        if (!SidesCooledMost(cases[c]) && std::abs(error) > std::abs(e.worst_unless_sides)) {
+        if (SidesCooledMost(cases[c], net)) {
+            if (std::abs(error) > std::abs(e.worst_sides)) e.worst_sides = error;
+        } else if (std::abs(error) > std::abs(e.worst_unless_sides)) {
             e.worst_unless_sides = error;
             e.worst_unless_sides_case = static_cast<int>(c) + 1;
         }
@@ -270,6 +329,7 @@ struct Row {
     bool done = false;
     std::string note;
     Errors own, held;
+    Errors two_step_own, two_step_held;  // the star and node-to-node fit alone
     double seconds = 0.0;
     std::vector<std::string> exported;  // "A-B value" per link with a value, %.17g
     resist_model::JunctionError reported;  // the solver's estimate for its own cases
@@ -318,7 +378,8 @@ Row Measure(const Part& part, const fs::path& root, bool with_side_cooled) {
     const Clock::time_point start = Clock::now();
     if (!pkg::BatchComputePart(settings, 2, part_path, platform::PathToWide(root / "part.cab"),
                                links, values, &failure)) {
-        row.note = "export failed";
+        row.note = "export failed (message " + std::to_string(failure.message) + ", name " +
+                   std::to_string(failure.name) + ", " + platform::WideToUtf8(failure.literal) + ")";
         return row;
     }
     row.seconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -404,6 +465,20 @@ Row Measure(const Part& part, const fs::path& root, bool with_side_cooled) {
     row.links = static_cast<int>(net.links.size());
     row.own = Compare(net, CasesOf(own_input), own.stages);
     row.held = Compare(net, kHeldOut, held.stages);
+    // The network before any refinement: links in the solver's order, (J, 1) .. (J, N),
+    // (1, 2) .. (N-1, N), over the same node numbers.
+    Network two_step = net;
+    two_step.links.clear();
+    const int surface = static_cast<int>(net.nodes.size()) - 1;
+    std::size_t l = 0;
+    for (int a = 0; a < surface; ++a) {
+        for (int b = a + 1; b <= surface; ++b, ++l) {
+            const double r = l < own.network.two_step.size() ? own.network.two_step[l] : -1.0;
+            if (r > 0.0) two_step.links.push_back({a, b, 1.0 / r});
+        }
+    }
+    row.two_step_own = Compare(two_step, CasesOf(own_input), own.stages);
+    row.two_step_held = Compare(two_step, kHeldOut, held.stages);
     row.done = true;
     return row;
 }
@@ -493,9 +568,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     int status = 0;
-    std::printf("%-48s %-6s %5s %5s | %18s %7s | %18s %7s %18s | %18s %7s | %6s\n", "part",
-                "type", "nodes", "links", "own worst (case)", "rms", "held-out worst", "rms",
-                "but side-cooled", "solver's estimate", "rms", "s");
+    std::printf("%-48s %-6s %5s %5s | %18s %7s | %18s %7s %18s %10s | %18s %7s | %6s\n",
+                "part", "type", "nodes", "links", "own worst (case)", "rms", "held-out worst",
+                "rms", "but sides most", "sides most", "solver's estimate", "rms", "s");
     std::vector<Row> rows;
     for (const Part& part : Parts()) {
         const Row row = Measure(part, root, with_side_cooled);
@@ -505,12 +580,20 @@ int main(int argc, char** argv) {
             continue;
         }
         std::printf(
-            "%-48s %-6s %5d %5d | %+9.1f%% (%5d) %6.1f%% | %+9.1f%% (%5d) %6.1f%% %+9.1f%% (%5d) | "
-            "%9.1f%% (%5d) %6.1f%% | %6.1f %s\n",
+            "%-48s %-6s %5d %5d | %+9.1f%% (%5d) %6.1f%% | %+9.1f%% (%5d) %6.1f%% %+9.1f%% (%5d) "
+            "%+9.1f%% | %9.1f%% (%5d) %6.1f%% | %6.1f %s\n",
             row.name.c_str(), row.type.c_str(), row.nodes, row.links, row.own.worst,
             row.own.worst_case, row.own.rms, row.held.worst, row.held.worst_case, row.held.rms,
-            row.held.worst_unless_sides, row.held.worst_unless_sides_case, row.reported.worst,
+            row.held.worst_unless_sides, row.held.worst_unless_sides_case, row.held.worst_sides,
+            row.reported.worst,
             row.reported.worst_case, row.reported.rms, row.seconds, row.note.c_str());
+        std::printf("%-48s %-6s %11s | %+9.1f%% (%5d) %6.1f%% | %+9.1f%% (%5d) %6.1f%% %+9.1f%% (%5d) "
+                    "%+9.1f%% |\n",
+                    "  (the two steps alone)", "", "", row.two_step_own.worst,
+                    row.two_step_own.worst_case, row.two_step_own.rms, row.two_step_held.worst,
+                    row.two_step_held.worst_case, row.two_step_held.rms,
+                    row.two_step_held.worst_unless_sides, row.two_step_held.worst_unless_sides_case,
+                    row.two_step_held.worst_sides);
         std::fflush(stdout);
         if (row.name == detail) {
             for (const std::string& link : row.exported) std::printf("  %s\n", link.c_str());

@@ -14,6 +14,9 @@ namespace {
 // A star coefficient this far below the junction term means the node has no junction link;
 // a refined conductance this far below the strongest link, that the link carries no heat.
 constexpr double kRemovalRatio = 100000.0;
+// The second refinement starts every link at no less than the strongest link's conductance
+// divided by this.
+constexpr double kReopenedRatio = 1000.0;
 // Weight of a removed node's equation, which pins its coefficient to 0.
 constexpr double kRemovedWeight = 1e10;
 // Conductances above this are not looked at when searching for the one to drop.
@@ -396,16 +399,18 @@ double SumOfSquares(const std::vector<double>& r) {
 // Levenberg-Marquardt steps projected onto g >= 0: a link at 0 whose gradient points below
 // 0 stays out of the step, the others take the damped Gauss-Newton step, cut at 0. Stops
 // when the sum of squares falls by no more than a relative kConverged, when no damping
-// finds a lower one, or after kMaxSteps steps; g holds the lowest point found. Everything
-// runs in one fixed order, so the same cases give the same links on every run.
-void RefineJointly(const JointFit& fit, std::vector<double>& g) {
+// finds a lower one, or after kMaxSteps steps; g holds the lowest point found, and the
+// sum of squares there is returned (HUGE_VAL when g is no network). Everything runs in one
+// fixed order, so the same cases give the same links on every run.
+double RefineJointly(const JointFit& fit, std::vector<double>& g) {
     constexpr int kMaxSteps = 500;
     constexpr double kConverged = 1e-12;
     constexpr double kMaxDamping = 1e12;
     const std::vector<int>& free = fit.FreeLinks();
     const int cols = static_cast<int>(free.size());
     std::vector<double> r, jac;
-    if (cols == 0 || !fit.Evaluate(g, r, jac)) return;
+    if (!fit.Evaluate(g, r, jac)) return HUGE_VAL;
+    if (cols == 0) return SumOfSquares(r);
     const int rows = static_cast<int>(r.size());
     double cost = SumOfSquares(r);
     double damping = 1e-3;
@@ -424,7 +429,7 @@ void RefineJointly(const JointFit& fit, std::vector<double>& g) {
             if (!(g[free[u]] <= 0.0 && gradient[u] >= 0.0)) moving.push_back(u);
         }
         const int k = static_cast<int>(moving.size());
-        if (k == 0) return;
+        if (k == 0) return cost;
         double largest_diagonal = 0.0;
         for (int u : moving) largest_diagonal = std::max(largest_diagonal, normal[u * cols + u]);
 
@@ -458,15 +463,16 @@ void RefineJointly(const JointFit& fit, std::vector<double>& g) {
                     r = std::move(trial_r);
                     jac = std::move(trial_jac);
                     cost = trial_cost;
-                    if (converged) return;
+                    if (converged) return cost;
                     damping = std::max(damping / 3.0, 1e-9);
                     break;
                 }
             }
             damping *= 4.0;
-            if (damping >= kMaxDamping) return;
+            if (damping >= kMaxDamping) return cost;
         }
     }
+    return cost;
 }
 
 void StarLines(const ModelState& s, const FittedNetwork& net, std::string& list) {
@@ -597,7 +603,16 @@ std::vector<double> rst_refine_network(const ModelState& s, const std::vector<St
     const CaseTable table = Tabulate(s, cases);
     std::vector<double> g(resistance.size());
     std::transform(resistance.begin(), resistance.end(), g.begin(), LinkConductance);
-    RefineJointly(JointFit(s, table, HasFaces(s, cases)), g);
+    const JointFit fit(s, table, HasFaces(s, cases));
+    const double cost = RefineJointly(fit, g);
+    // The steps cannot leave a valley whose floor holds some links at or near 0, though a
+    // network that carries heat through them may lie lower (an exposed die's links to its
+    // balls). A second refinement starts from the first's end with every such link
+    // reopened at a small conductance, and the lower of the two ends is kept.
+    const double strongest = *std::max_element(g.begin(), g.end());
+    std::vector<double> reopened = g;
+    for (int l : fit.FreeLinks()) reopened[l] = std::max(reopened[l], strongest / kReopenedRatio);
+    if (strongest > 0.0 && RefineJointly(fit, reopened) < cost) g = std::move(reopened);
     // A conductance that tends to 0 reaches it only in the limit: one this far below the
     // strongest link carries no heat worth a link.
     const double largest = *std::max_element(g.begin(), g.end());

@@ -45,8 +45,9 @@ JunctionError NetworkJunctionError(const ModelState& state, const std::vector<St
 // Refines the link resistances (kAdiabaticLink for a link that is not there) jointly over
 // all cases: the conductances >= 0 that bring the network's junction temperature and,
 // with less weight, its surface nodes' temperatures closest to the cases' in the
-// least-squares sense. A conductance that reaches 0 leaves its link adiabatic; links at
-// nodes without faces stay adiabatic.
+// least-squares sense, from the given network and once more from its refinement with the
+// weakest links reopened, keeping the closer end. A conductance that reaches 0 leaves its
+// link adiabatic; links at nodes without faces stay adiabatic.
 std::vector<double> rst_refine_network(const ModelState& state,
                                        const std::vector<StageValues>& cases,
                                        const std::vector<double>& resistance);

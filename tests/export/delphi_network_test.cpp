@@ -1,6 +1,8 @@
 // The DELPHI networks of the default parts as an export run makes them: the QFP's, which
 // its star and node-to-node fit already make close, is today's network bit for bit; the
-// PBGA's, which that fit misses by half in a case, is refined to within the bound.
+// PBGA's, which that fit misses by half in a case, is refined to within the bound; and an
+// exposed-die FCBGA's, whose first refinement stops with links at 0 that a better network
+// needs, is refined again past that.
 #include "export/export_runs.h"
 
 #include <charconv>
@@ -12,6 +14,7 @@
 
 #include "solver/network_fit.h"
 #include "tests/export/export_runs_util.h"
+#include "tests/models/real_outlines.h"
 
 namespace {
 
@@ -28,10 +31,14 @@ class DelphiNetworks : public PartsFolder {
 protected:
     // Runs the type's default part; the links with a value, "A-B value" with 17 digits.
     std::string Network(const char* type, pkg::NetworkFitError& fit) {
+        return Network(Part(type), Cabinet(type), fit);
+    }
+    std::string Network(const std::wstring& part, const std::wstring& cabinet,
+                        pkg::NetworkFitError& fit) {
         pkg::NodePairList links;
         double values[64] = {};
-        EXPECT_TRUE(pkg::BatchComputePart(settings_, 2, Part(type), Cabinet(type), links, values,
-                                          nullptr, &fit));
+        EXPECT_TRUE(
+            pkg::BatchComputePart(settings_, 2, part, cabinet, links, values, nullptr, &fit));
         std::string text;
         for (std::size_t l = 0; l < links.size(); ++l) {
             if (values[l] == 0.0) continue;
@@ -66,6 +73,24 @@ TEST_F(DelphiNetworks, TheDefaultPbgaIsWithinTheBoundOnItsOwnCases) {
     EXPECT_LE(fit.worst_percent, pkg::NetworkFitError::kBoundPercent);
     EXPECT_LE(fit.rms_percent, fit.worst_percent);
     EXPECT_LE(fit.worst_case, 58);
+}
+
+// Its two steps miss a case by 89 %; one refinement ends at 19 %, held there by links at 0.
+TEST_F(DelphiNetworks, AnExposedDieFcbgaIsRefinedWithEveryLinkReopened) {
+    const real_outlines::Outline* outline = nullptr;
+    for (const real_outlines::Outline& o : real_outlines::kOutlines) {
+        if (std::string(o.name) == "FCBGA 15x15 exposed die") outline = &o;
+    }
+    ASSERT_NE(outline, nullptr);
+    const std::filesystem::path path = parts_ / "FCBGA" / "exposed.qvx";
+    {
+        std::ofstream out(path);
+        ASSERT_TRUE(real_outlines::MakePart(*outline)->WritePartFile(out) && out.flush());
+    }
+    pkg::NetworkFitError fit;
+    EXPECT_FALSE(Network(platform::PathToWide(path), Cabinet("exposed"), fit).empty());
+    ASSERT_TRUE(fit.Known());
+    EXPECT_LE(fit.worst_percent, 12.0);
 }
 
 }  // namespace
