@@ -196,6 +196,7 @@ TEST_F(PropertiesViewTest, SaveCommitsOnlyWhenAListenerSaved) {
 
     answer = true;
     EXPECT_TRUE(view->Save());
+    EXPECT_EQ(Grid()->GetSelection(), Item(Key(199, 181))->property) << "the place is kept";
     EXPECT_EQ(changed, 1);
     EXPECT_FALSE(view->IsModified());
     EXPECT_FALSE(view->SaveButton()->IsEnabled());
