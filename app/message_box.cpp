@@ -16,7 +16,10 @@ MessageBoxAnswerer& Answerer() {
 
 // The toolkit's native box on GTK 3 draws no icon at all, so an error could not be told
 // from a question: the generic box draws the icon the style names.
-int ShowBox(wxGenericMessageDialog& dialog) {
+int ShowBox(wxGenericMessageDialog& dialog, long style) {
+    // Escape and the close box answer Cancel where there is one. Without it the toolkit
+    // would press the affirmative button (Escape on "Delete?" deleted): they answer No.
+    if ((style & wxYES_NO) != 0 && (style & wxCANCEL) == 0) dialog.SetEscapeId(wxID_NO);
     // The box's window is made only when it is shown, just before it is initialised.
     dialog.Bind(wxEVT_INIT_DIALOG, [&dialog](wxInitDialogEvent& event) {
         event.Skip();
@@ -61,7 +64,7 @@ int ShowMessageBox(const wxString& message, const wxString& caption, long style)
     if ((style & (wxYES_NO | wxCANCEL)) == 0) style |= wxOK;
     wxGenericMessageDialog dialog(nullptr, WrapLongRuns(message, kMessageRunWidth), caption,
                                   style | wxCENTRE);
-    return ShowBox(dialog);
+    return ShowBox(dialog, style);
 }
 
 int ShowMessageBox(const wxString& message, const wxString& caption, long style,
@@ -70,7 +73,7 @@ int ShowMessageBox(const wxString& message, const wxString& caption, long style,
     wxGenericMessageDialog dialog(nullptr, WrapLongRuns(message, kMessageRunWidth), caption,
                                   style | wxCENTRE);
     dialog.SetYesNoCancelLabels(yes, no, cancel);
-    return ShowBox(dialog);
+    return ShowBox(dialog, style);
 }
 
 void SetMessageBoxAnswerer(MessageBoxAnswerer answerer) { Answerer() = std::move(answerer); }

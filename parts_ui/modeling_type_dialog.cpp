@@ -4,6 +4,7 @@
 #include <wx/choice.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/utils.h>
 
 #include "resources/string_ids.h"
 #include "resources/string_table.h"
@@ -17,7 +18,11 @@ wxString Text(std::uint32_t id) { return wxString(resources::LoadText(id)); }
 }  // namespace
 
 ModelingTypeDialog::ModelingTypeDialog(wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, Text(resources::IDS_EXPORT_CHANGE_KIND)) {
+    : wxDialog(parent, wxID_ANY,
+               // The title is the text of the button that opens the dialog, without its
+               // mnemonic (in either language's way of writing it).
+               wxStripMenuCodes(Text(resources::IDS_EXPORT_CHANGE_KIND),
+                                wxStrip_Mnemonics | wxStrip_CJKMnemonics)) {
     // A wxChoice offers the texts only: nothing can be typed and nothing is sorted.
     kindChoice_ = new wxChoice(this, wxID_ANY);
 

@@ -32,7 +32,38 @@ std::wstring ValueText(const std::shared_ptr<widget::WTreeItem>& item) {
     }
 }
 
+// Characters a line of a message tip holds at most.
+constexpr size_t kTipLineLength = 80;
+
 }  // namespace
+
+wxString MessageTipText(const std::wstring& message) {
+    wxString tip;
+    size_t line = 0;
+    for (size_t at = 0; at < message.size();) {
+        if (message[at] == L'\n') {
+            tip += L'\n';
+            line = 0;
+            ++at;
+            continue;
+        }
+        // A word with the blanks before it; it goes on a line of its own when the line it
+        // would end has no room for it.
+        size_t end = at;
+        while (end < message.size() && message[end] == L' ') ++end;
+        while (end < message.size() && message[end] != L' ' && message[end] != L'\n') ++end;
+        std::wstring word = message.substr(at, end - at);
+        if (line > 0 && line + word.size() > kTipLineLength) {
+            tip += L'\n';
+            line = 0;
+            word.erase(0, word.find_first_not_of(L' '));
+        }
+        tip += word;
+        line += word.size();
+        at = end;
+    }
+    return tip;
+}
 
 // A caption but no system menu, hence no close box, nor any other button on the title bar.
 OutputProgressDialog::OutputProgressDialog(wxWindow* parent)
@@ -116,16 +147,18 @@ void OutputProgressDialog::ShowMessageTip(wxMouseEvent& event) {
     wxWindow* rows = dynamic_cast<wxWindow*>(event.GetEventObject());
     if (rows == nullptr) return;
     int flags = 0;
-    const long row = listView->HitTest(
-        listView->ScreenToClient(rows->ClientToScreen(event.GetPosition())), flags);
-    const std::wstring message =
-        row < 0 ? std::wstring()
-                : ValueText(listView->listModel->root->Child(static_cast<int>(row), kProgressMessage));
-    if (rows->GetToolTipText() != wxString(message)) {
-        if (message.empty()) {
+    // The list finds a row from a point of the window its rows are drawn in, below the
+    // header: a point of the list's own client area would name the row below.
+    const long row = listView->HitTest(event.GetPosition(), flags);
+    const wxString tip =
+        row < 0 ? wxString()
+                : MessageTipText(ValueText(
+                      listView->listModel->root->Child(static_cast<int>(row), kProgressMessage)));
+    if (rows->GetToolTipText() != tip) {
+        if (tip.empty()) {
             rows->UnsetToolTip();
         } else {
-            rows->SetToolTip(wxString(message));
+            rows->SetToolTip(tip);
         }
     }
 }
@@ -144,8 +177,12 @@ void OutputProgressDialog::OnInitDialog(wxInitDialogEvent& event) {
             widget::RunOnUiThread(this, [this, item] { FollowRunningRow(item); });
         });
     }
-    for (wxWindow* child : listView->GetChildren())
-        child->Bind(wxEVT_MOTION, &OutputProgressDialog::ShowMessageTip, this);
+    // The rows are drawn in the list's tallest child; the other is its header.
+    wxWindow* rows = nullptr;
+    for (wxWindow* child : listView->GetChildren()) {
+        if (rows == nullptr || child->GetSize().y > rows->GetSize().y) rows = child;
+    }
+    if (rows != nullptr) rows->Bind(wxEVT_MOTION, &OutputProgressDialog::ShowMessageTip, this);
     running_ = true;
     worker_ = std::thread([this] { RunJobs(); });
 }

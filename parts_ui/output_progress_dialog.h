@@ -16,6 +16,10 @@ class wxInitDialogEvent;
 
 namespace parts_ui {
 
+// A row's message as its tip under the pointer shows it: lines of at most 80 characters,
+// broken at blanks, so that a DELPHI line with its many links stays on the screen whole.
+wxString MessageTipText(const std::wstring& message);
+
 // Shows the progress of an export run while its jobs run one after the other on a worker
 // thread. The dialog cannot be dismissed before the worker has enabled OK: there is no
 // close box, and close, Esc and Enter are refused until then.

@@ -33,8 +33,14 @@ wxPGProperty* PartPropertyGridCtrl::NextSibling(wxPGProperty* property) const {
 }
 
 // The value being edited is committed on the way; a refused one keeps the selection and
-// its editor, and the key is taken all the same. The next value opens for typing.
+// its editor, and the key is taken all the same. The next value opens for typing. A group
+// takes no value: the walk goes on into its first item, so that what is typed next after
+// crossing from one group into the next is not lost.
 bool PartPropertyGridCtrl::MoveTo(wxPGProperty* next) {
+    if (next->IsCategory() && next->GetChildCount() > 0) {
+        Expand(next);
+        next = next->Item(0);
+    }
     if (SelectProperty(next, false) && GetSelection() == next) FocusEditor();
     return true;
 }
@@ -47,11 +53,10 @@ bool PartPropertyGridCtrl::HandleTab() {
         return MoveTo(selected->Item(0));
     }
     if (wxPGProperty* next = NextSibling(selected)) return MoveTo(next);
-    // Up the hierarchy, at most as many levels as the selection lies below the top.
-    wxPGProperty* ancestor = selected;
-    for (unsigned level = selected->GetDepth() - 1; level > 0 && ancestor->GetParent() != nullptr;
-         --level) {
-        ancestor = ancestor->GetParent();
+    // Up the hierarchy to the top-level groups. The grid's own depth counts a group and its
+    // items as one level, so the parents are walked instead.
+    for (wxPGProperty* ancestor = selected->GetParent();
+         ancestor != nullptr && !ancestor->IsRoot(); ancestor = ancestor->GetParent()) {
         if (wxPGProperty* next = NextSibling(ancestor)) return MoveTo(next);
     }
     return false;

@@ -138,11 +138,15 @@ void PropertiesView::Preview() {
 }
 
 void PropertiesView::Reset() {
+    // The user's place in the grid stays: after a save (Ctrl+S among the values) the next
+    // key goes on from the value they were at.
+    wxPGProperty* selected = grid_->GetSelection();
     grid_->CancelEdit();
     wxPGProperty* root = grid_->GetRoot();
     for (unsigned i = 0; i < root->GetChildCount(); ++i)
         grid_->RestoreModifiedProperty(root->Item(i));
     grid_->ResetOriginalValues();
+    if (selected != nullptr) grid_->SelectProperty(selected, false);
     modified_ = false;
     UpdateControls();
     Changed();

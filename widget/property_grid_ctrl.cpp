@@ -181,6 +181,10 @@ bool WPropertyGridCtrl::FocusEditor(bool dropDown) {
 }
 
 bool WPropertyGridCtrl::OnGridKey(const wxKeyEvent& event) {
+    // An open list of choices holds the focus outside the editor and takes its own keys:
+    // the arrows move in it, Enter chooses, Escape and the drop keys close it.
+    if (auto* list = dynamic_cast<wxComboCtrl*>(GetEditorControl()); list && list->IsPopupShown())
+        return false;
     const int key = event.GetKeyCode();
     const int modifiers = event.GetModifiers();
     const bool drop = (key == WXK_F4 && modifiers == wxMOD_NONE) ||

@@ -1,11 +1,12 @@
 // Message boxes on screen: an error and a question each show their icon, and the button
-// the user presses is the answer the caller gets.
+// the user presses is the answer the caller gets; Escape is the safe answer.
 #include "app/message_box.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/statbmp.h>
+#include <wx/uiaction.h>
 
 #include "tests/support/wx_test.h"
 
@@ -40,6 +41,25 @@ TEST(MessageBox, ErrorAndQuestionShowTheirIconAndGiveTheButtonPressed) {
         const int answer = ShowMessageBox("Something to say", "Zentrik", style);
         EXPECT_TRUE(icon) << style;
         EXPECT_EQ(answer, button == wxID_NO ? wxNO : wxOK) << style;
+    }
+}
+
+// Escape on a question without Cancel is No, never the affirmative Yes the toolkit would
+// give it; with Cancel it is Cancel.
+TEST(MessageBox, EscapeAnswersNoOrCancel) {
+    for (const long style : {long{wxYES_NO | wxICON_QUESTION}, long{wxYES_NO | wxCANCEL}}) {
+        wxTheApp->CallAfter([&] {
+            ASSERT_TRUE(zentrik_test::WaitUntil([&] {
+                wxDialog* box = ShownBox();
+                wxWindow* focus = wxWindow::FindFocus();
+                return box != nullptr && box->IsShownOnScreen() && focus != nullptr &&
+                       box->IsDescendant(focus);
+            }));
+            wxUIActionSimulator().Char(WXK_ESCAPE);
+        });
+        EXPECT_EQ(ShowMessageBox("Delete it?", "Zentrik", style),
+                  (style & wxCANCEL) != 0 ? wxCANCEL : wxNO)
+            << style;
     }
 }
 

@@ -439,7 +439,10 @@ TEST_F(ExportDialog, RowsAreEditedAndTheDialogClosedByKeys) {
         EXPECT_LE(columns, d->listView->GetClientSize().x) << japanese;
         EXPECT_GT(d->listView->GetColumnWidth(kExportOutputName),
                   d->listView->GetTextExtent(wxString(d->listModel->headers[kExportOutputName])).x);
-        d->AddPart(Item("QFP/q1.qvx"));
+        // Alt+A, the Add button's mnemonic in either language, adds the part chosen.
+        d->treeView->SelectItem(Node("QFP/q1.qvx"));
+        sim_.Char('a', wxMOD_ALT);
+        ASSERT_TRUE(WaitUntil([&] { return RowCount() == 1; })) << japanese;
         d->AddPart(Item("QFP/sub/q2.qvx"));
         ClickAt(d->listView, CellCentre(1, 0));
         ASSERT_TRUE(WaitUntil([&] { return d->listView->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED) == 1; }));

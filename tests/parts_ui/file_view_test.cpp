@@ -131,7 +131,7 @@ TEST_F(FileViewTest, SelectingAnotherPartAsksToSaveTheModifiedOne) {
     EXPECT_EQ(view->ExportButton()->GetRect(),
               wxRect(client.x / 2, 0, client.x - client.x / 2, 25));
     EXPECT_EQ(tree->GetRect(), wxRect(1, 26, client.x - 2, client.y - 27));
-    EXPECT_EQ(view->ExportButton()->GetLabel(), "Export");
+    EXPECT_EQ(view->ExportButton()->GetLabel(), "&Export");
 
     EXPECT_TRUE(view->GetSelectedFolder().empty());
     Click("PBGA/a.qvx");

@@ -446,6 +446,24 @@ TEST(ProgressDialog, ALongRunShowsManyRowsAndFollowsTheRunningOne) {
     EXPECT_GT(list->GetTopItem() + list->GetCountPerPage(), 24) << "the running row is in view";
     release.set_value();
     ASSERT_TRUE(zentrik_test::WaitUntil([&] { return run.dialog->okButton->IsEnabled(); }));
+
+    // The pointer on a row shows that row's message, in lines that stay on the screen.
+    std::wstring message = L"Resistance";
+    for (int link = 0; link < 30; ++link) message += L" ,J_N" + std::to_wstring(link) + L"=12.3456";
+    run.progress->root->Child(list->GetTopItem() + 1, 2)->SetData(widget::Variant::FromBstr(message));
+    wxRect row;
+    ASSERT_TRUE(list->GetItemRect(list->GetTopItem() + 1, row));
+    wxWindow* rowsWindow = list->GetChildren()[0];
+    for (wxWindow* child : list->GetChildren())
+        if (child->GetSize().y > rowsWindow->GetSize().y) rowsWindow = child;
+    wxUIActionSimulator().MouseMove(list->ClientToScreen(row.GetLeftTop() + wxPoint(30, row.height / 2)));
+    ASSERT_TRUE(zentrik_test::WaitUntil([&] { return !rowsWindow->GetToolTipText().empty(); }));
+    const wxString tip = rowsWindow->GetToolTipText();
+    EXPECT_EQ(tip, parts_ui::MessageTipText(message));
+    wxString joined = tip;
+    joined.Replace("\n", " ");
+    EXPECT_EQ(joined, wxString(message)) << "the whole message";
+    for (const wxString& line : wxSplit(tip, '\n')) EXPECT_LE(line.length(), 80u) << line;
 }
 
 TEST(ProgressDialog, OkIsEnabledWhenEveryRowAndAJobThrow) {

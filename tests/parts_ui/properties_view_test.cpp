@@ -16,6 +16,7 @@
 #include "parts_ui/power_device_property_model.h"
 #include "parts_ui/qfp_property_model.h"
 #include "app/message_box.h"
+#include "resources/string_ids.h"
 #include "resources/string_table.h"
 #include "tests/parts_ui/grid_test_util.h"
 #include "tests/support/wx_test.h"
@@ -195,6 +196,7 @@ TEST_F(PropertiesViewTest, SaveCommitsOnlyWhenAListenerSaved) {
 
     answer = true;
     EXPECT_TRUE(view->Save());
+    EXPECT_EQ(Grid()->GetSelection(), Item(Key(199, 181))->property) << "the place is kept";
     EXPECT_EQ(changed, 1);
     EXPECT_FALSE(view->IsModified());
     EXPECT_FALSE(view->SaveButton()->IsEnabled());
@@ -219,6 +221,15 @@ TEST_F(PropertiesViewTest, TabWalksDepthFirst) {
     Grid()->SelectProperty(Item(Key(199, 180))->property, false);
     EXPECT_TRUE(Grid()->HandleTab());
     EXPECT_EQ(Grid()->GetSelection(), Item(Key(199, 181))->property);
+
+    // The last item of a group goes on into the first item of the next group, the value
+    // typed before the key committed and the next one open for typing.
+    zentrik_test::TypeIntoGrid(view, Item(Key(199, 187))->property, "0.05", false);
+    sim.Char(WXK_TAB);
+    wxPGProperty* width = Item(Key(200, resources::IDS_PROP_WIDTH))->property;
+    ASSERT_TRUE(WaitUntil([&] { return Grid()->GetSelection() == width; }));
+    EXPECT_TRUE(Grid()->IsEditorFocused());
+    EXPECT_EQ(Item(Key(199, 187))->value, Variant::FromR8(0.05));
 
     // The last item of the last group is left to the grid.
     wxPGProperty* last = Item(Key(280, 208))->property;

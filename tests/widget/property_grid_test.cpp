@@ -178,6 +178,7 @@ TEST_F(PropertyGridTest, KeysOpenCommitAndCancelEdits) {
     grid->SelectProperty(choice->property, false);
     grid->SetFocus();
     ASSERT_TRUE(WaitUntil([&] { return wxWindow::FindFocus() == grid; }));
+    // The list opened by either key is chosen from with the arrows and Enter.
     for (const bool alt : {true, false}) {
         if (alt) {
             sim.Char(WXK_DOWN, wxMOD_ALT);
@@ -189,8 +190,11 @@ TEST_F(PropertyGridTest, KeysOpenCommitAndCancelEdits) {
             list = dynamic_cast<wxOwnerDrawnComboBox*>(grid->GetEditorControl());
             return list != nullptr && list->IsPopupShown();
         })) << alt;
-        list->Dismiss();
-        ASSERT_TRUE(WaitUntil([&] { return !list->IsPopupShown(); }));
+        sim.Char(alt ? WXK_DOWN : WXK_UP);
+        sim.Char(WXK_RETURN);
+        const wchar_t* chosen = alt ? L"y" : L"x";
+        ASSERT_TRUE(WaitUntil([&] { return choice->value == Variant::FromBstr(chosen); })) << alt;
+        EXPECT_FALSE(list->IsPopupShown());
     }
 }
 
