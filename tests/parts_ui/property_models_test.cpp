@@ -408,10 +408,10 @@ TEST_F(PropertyModelTest, EditsApplyAsChosen) {
 TEST_F(PropertyModelTest, BGAValidationStopsAtTheFirstFailure) {
     BGAParameters p;
     p.type_name = "pbga";
-    p.mold = pkg::Mold{{1, 1}, 1, 1, 0, 0};
+    p.mold = pkg::Mold{{1, 1}, 1, 1, 1850, 1100};
     p.chip = pkg::Chip{{1, 1}, 1, 0, 0, 0, 0};
     p.composition.wire = true;
-    p.wire.diameter = 1;
+    p.wire.diameter = 0.05;
     p.wire.thermal_conductivity = 1;
     p.wire.length = pkg::XY{0.0, 1.0};
     EXPECT_FALSE(ValidateBGAParameters(p));
