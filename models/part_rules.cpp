@@ -27,6 +27,14 @@ constexpr double kPi = 3.14159265358979323846;
 // Equal discs on a plane cover at most pi / (2 sqrt 3) of it, in the hexagonal packing.
 constexpr double kDiscPackingLimit = 0.9068996821171089;
 
+// The most heat a die carries through each mm² of its area, in W: ten times the densest
+// laser and power dies, a hundred times a processor's (IDS_RULE_HEAT_FLUX states it).
+constexpr double kMostHeatFlux = 100.0;
+
+bool HeatWithinChip(const Chip& chip) {
+    return chip.rate_of_heating <= kMostHeatFlux * chip.size.x * chip.size.y;
+}
+
 template <class Input>
 RuleViolation FirstBroken(const std::vector<FactRule<Input>>& rows, const Input& part, int skip) {
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -226,6 +234,7 @@ double ChipTopInMold(const LeadFrame& p) {
 
 const std::vector<FactRule<QFPRuleInput>>& QFPRuleRows() {
     static const std::vector<FactRule<LeadFrame>> kRows = {
+        {r::IDS_RULE_HEAT_FLUX, 0, nullptr, [](const LeadFrame& p) { return HeatWithinChip(p.chip); }},
         // The chip sits on the die pad and may overhang a small one; both inside the mold.
         {r::IDS_RULE_CHIP_IN_MOLD, 0, nullptr,
          [](const LeadFrame& p) { return Inside(p.chip.size, p.mold.size); }},
@@ -329,6 +338,7 @@ double AttachThickness(const BGA& p) { return Bonded(p) ? p.bonded_part.thicknes
 
 const std::vector<FactRule<BGARuleInput>>& BGARuleRows() {
     static const std::vector<FactRule<BGA>> kRows = {
+        {r::IDS_RULE_HEAT_FLUX, 0, nullptr, [](const BGA& p) { return HeatWithinChip(p.chip); }},
         {r::IDS_RULE_BALL_LINES, 0, [](const BGA& p) { return p.solder_ball.layout >= 1; },
          [](const BGA& p) {
              // The outer rings leave a depopulated centre, and the centre block lies in it.
@@ -451,6 +461,7 @@ bool OwnDiePad(const Device& p) { return TypeNameHas(p.type_name, kOwnDiePad); }
 
 const std::vector<FactRule<PowerDeviceRuleInput>>& PowerDeviceRuleRows() {
     static const std::vector<FactRule<Device>> kRows = {
+        {r::IDS_RULE_HEAT_FLUX, 0, nullptr, [](const Device& p) { return HeatWithinChip(p.chip); }},
         {r::IDS_RULE_CHIP_ON_DIE_PAD, 0, OwnDiePad,
          [](const Device& p) {
              return AtMost(p.chip.size.x, p.inner_shape_param.diepad_x) &&

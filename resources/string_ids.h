@@ -503,6 +503,7 @@ enum StringId : std::uint32_t {
     IDS_RULE_LEAD_PITCH_GAP = 7108,
     IDS_RULE_BALL_PITCH_GAP = 7109,
     IDS_RULE_VIA_PITCH_GAP = 7110,
+    IDS_RULE_HEAT_FLUX = 7111,
 };
 
 }  // namespace resources

@@ -488,6 +488,8 @@ const std::vector<StringRow> kRows = {
      L"はんだボールのピッチははんだボールの直径より大きくして下さい。"},
     {IDS_RULE_VIA_PITCH_GAP, L"Specify the thermal via pitch larger than its outer diameter: vias as wide as their pitch touch.",
      L"サーマルビアのピッチは外径より大きくして下さい。"},
+    {IDS_RULE_HEAT_FLUX, L"Specify the rate of heating of the chip at most 100 W per mm² of its area: no die carries more heat through it.",
+     L"チップの発熱量はチップ面積 1 mm² あたり 100 W 以下にして下さい。それ以上の熱を通すダイはありません。"},
     {IDS_RUN_NODE_WITHOUT_CELLS, L"The node %1 of the resistance network has no cells in the solver grid; no resistance can be computed for it.",
      L"熱抵抗網のノード %1 に解析格子のセルがないため、熱抵抗を計算できません。"},
     {IDS_RUN_STAGE_NOT_CONVERGED,

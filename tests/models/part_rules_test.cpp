@@ -141,6 +141,14 @@ const std::vector<Row>& Corpus() {
         {kPBGA, [](auto& p) { B(p).chip.rate_of_heating = kInf; }, kAbove,
          r::IDS_NAME_RATE_OF_HEATING, -1, L"", "chip.rate_of_heating"},
         {kQFP, [](auto& p) { Q(p).chip.rate_of_heating = 0; }, 0, 0},
+        // No die carries more than 100 W through each mm² of it: 2.5 kW in a SOT-223's
+        // 1.5 x 1.2 mm die, 100 W in a 0.5 mm die, 2 kW in a 4 mm flip chip.
+        {kSOT223, [](auto& p) { D(p).chip.rate_of_heating = 2500; }, r::IDS_RULE_HEAT_FLUX, 0},
+        {kQFP, [](auto& p) { Q(p).chip.size = {0.5, 0.5}; Q(p).chip.rate_of_heating = 30; },
+         r::IDS_RULE_HEAT_FLUX, 0},
+        {kFCBGA, [](auto& p) { B(p).chip.size = {4, 4}; B(p).chip.rate_of_heating = 2000; },
+         r::IDS_RULE_HEAT_FLUX, 0},
+        {kTO247, [](auto& p) { D(p).chip.rate_of_heating = 2500; }, 0, 0},
         // Counts up to what the model builds, layout codes from their lists.
         {kQFP, [](auto& p) { Q(p).lead.number_of_xmin_xmax_lead = 1001; }, kAbove,
          r::IDS_CHECK_LEAD_COUNT_X, -1, L"", "lead.number_of_xmin_xmax_lead"},
