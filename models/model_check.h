@@ -18,8 +18,9 @@ namespace pkg {
 // - no two solids overlap, those that must keep a gap (leads, fingers, balls) do, and the
 //   chip, its attach and the bump layer stand on what carries them (models/model_clearances.h);
 // - every material's conductivities, density and specific heat are finite and greater
-//   than 0, and each conductivity of a mixed material lies between the conductivities of
-//   the materials it is mixed from.
+//   than 0, and each conductivity of a material lies between the conductivities a solid of
+//   its role is mixed from (wire in mold, bumps in underfill, copper in the substrate,
+//   balls and outer leads in air, inner leads in mold), whatever the material is called.
 // Returns the first fault found, in the tree's order (solids first, then materials), as a
 // violation whose literal names the group and the solid ("chip_group / chip"), both solids
 // of a pair ("chip_group / chip and lead_group / lead(1)") or the material and the first
