@@ -142,7 +142,8 @@ std::vector<double> Constituents(const SemiconductorPackage* package, Role role)
         const double board = b->board.thermal_conductivity_board;
         const double wiring = b->board.thermal_conductivity_wiring;
         switch (role) {
-            case Role::kBumps: return {b->bump.bump_thermal_conductivity, b->bump.ufil_thermal_conductivity};
+            case Role::kBumps:
+                return {b->bump.bump_thermal_conductivity, b->bump.ufil_thermal_conductivity};
             case Role::kWire: return {b->wire.thermal_conductivity, b->mold.thermal_conductivity};
             // The wiring layers, and the simplified model's whole substrate stack.
             case Role::kSubstrate: return {board, wiring};
@@ -156,7 +157,8 @@ std::vector<double> Constituents(const SemiconductorPackage* package, Role role)
         switch (role) {
             case Role::kWire: return {q->wire.thermal_conductivity, q->mold.thermal_conductivity};
             // The simplified model's leads in mold and in air.
-            case Role::kInnerLead: return {q->lead.thermal_conductivity, q->mold.thermal_conductivity};
+            case Role::kInnerLead:
+                return {q->lead.thermal_conductivity, q->mold.thermal_conductivity};
             case Role::kLead: return {q->lead.thermal_conductivity, kAir.conductivity};
             default: return {};
         }

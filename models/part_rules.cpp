@@ -234,7 +234,8 @@ double ChipTopInMold(const LeadFrame& p) {
 
 const std::vector<FactRule<QFPRuleInput>>& QFPRuleRows() {
     static const std::vector<FactRule<LeadFrame>> kRows = {
-        {r::IDS_RULE_HEAT_FLUX, 0, nullptr, [](const LeadFrame& p) { return HeatWithinChip(p.chip); }},
+        {r::IDS_RULE_HEAT_FLUX, 0, nullptr,
+         [](const LeadFrame& p) { return HeatWithinChip(p.chip); }},
         // The chip sits on the die pad and may overhang a small one; both inside the mold.
         {r::IDS_RULE_CHIP_IN_MOLD, 0, nullptr,
          [](const LeadFrame& p) { return Inside(p.chip.size, p.mold.size); }},
@@ -288,8 +289,11 @@ const std::vector<FactRule<QFPRuleInput>>& QFPRuleRows() {
         // The inner leads run from the mold edge to their tips offset beside the die pad.
         {r::IDS_RULE_INNER_LEADS_IN_MOLD, 0, nullptr,
          [](const LeadFrame& p) {
-             return p.die_pad.size.x + 2.0 * p.inner_lead.offset < p.mold.size.x &&
-                    p.die_pad.size.y + 2.0 * p.inner_lead.offset < p.mold.size.y;
+             // Leads of some length: their tips short of the mold's edge by more than the
+             // rounding of the sum.
+             const double fingers = 2.0 * p.inner_lead.offset + kGeometryTolerance;
+             return p.die_pad.size.x + fingers < p.mold.size.x &&
+                    p.die_pad.size.y + fingers < p.mold.size.y;
          }},
         // The fill fractions as the models compute them: the wire regions' share of wire
         // and, in a QFP's simplified model, each side's inner-lead fan's share of lead (a
@@ -411,8 +415,8 @@ const std::vector<FactRule<BGARuleInput>>& BGARuleRows() {
         // One wire's cross-section per wire across each fan, from chip edge to wire ring.
         {r::IDS_RULE_WIRES_FILL, 0, Wired,
          [](const BGA& p) {
-             return p.wire.number.x * p.wire.diameter <= p.chip.size.y + p.wire.length.y &&
-                    p.wire.number.y * p.wire.diameter <= p.chip.size.x + p.wire.length.x;
+             return AtMost(p.wire.number.x * p.wire.diameter, p.chip.size.y + p.wire.length.y) &&
+                    AtMost(p.wire.number.y * p.wire.diameter, p.chip.size.x + p.wire.length.x);
          }},
         // The wires end at the first layer's wiring area and drop to it there, a wire's
         // diameter further out, all inside the mold. The lengths are what the wiring area

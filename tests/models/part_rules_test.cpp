@@ -236,6 +236,15 @@ const std::vector<Row>& Corpus() {
          [](auto& p) { B(p).mold.thickness = B(p).bonded_part.thickness + B(p).chip.thickness; },
          r::IDS_RULE_WIRES_UNDER_MOLD_TOP, 0},
         {kPBGA, [](auto& p) { B(p).wire.number.x = 1000; }, r::IDS_RULE_WIRES_FILL, 0},
+        // 101 wires of 50 um fill a 5.05 mm fan, though the product rounds above it.
+        {kPBGA,
+         [](auto& p) {
+             BGA& b = B(p);
+             b.wire.diameter = 0.05;
+             b.wire.length.y = 0.05;
+             b.wire.number.x = 101;
+         },
+         0, 0},
         {kPBGA, [](auto& p) { B(p).wire.diameter = 0.4; }, r::IDS_RULE_WIRE_WITHIN_CHIP, 0},
         // The wires drop to the wiring area a diameter beyond their ends, inside the mold.
         {kPBGA, [](auto& p) { B(p).wire.length.x = 7; }, r::IDS_RULE_WIRES_IN_MOLD,
