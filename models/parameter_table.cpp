@@ -721,6 +721,10 @@ RuleViolation CheckSettingRanges(const double standard_length[3], const double t
         const std::string key = std::string("mesh_division.threshold.") + axes[axis];
         if (const RuleViolation broken = check(key.c_str(), threshold[axis])) return broken;
     }
+    return CheckMeshFactors(standard_length, threshold);
+}
+
+RuleViolation CheckMeshFactors(const double standard_length[3], const double threshold[3]) {
     for (int axis = 0; axis < 3; ++axis) {
         if (threshold[axis] > standard_length[axis]) {
             RuleViolation broken;

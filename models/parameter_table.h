@@ -85,6 +85,8 @@ const std::vector<std::string>& FirstCheckedKeys(ParameterFamily family);
 // row, and on every axis the standard length not below the threshold.
 RuleViolation CheckSettingRanges(const double standard_length[3], const double threshold[3],
                                  double fluid_thermal_conductivity);
+// On every axis (x, y, z) the standard length not below the threshold.
+RuleViolation CheckMeshFactors(const double standard_length[3], const double threshold[3]);
 
 // What a range violation says, read back from it: the row, the key and the value, and
 // whether the value lies below the least one. Nothing for any other violation.
