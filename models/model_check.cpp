@@ -80,18 +80,9 @@ bool HasSize(const Prism& p) {
     return std::isfinite(p.base_z) && Positive(p.thickness) && Positive(std::fabs(twice_area));
 }
 
-// The solids the mold holds.
 bool InsideTheMold(Role role) {
-    switch (role) {
-        case Role::kChip:
-        case Role::kDieAttach:
-        case Role::kBumps:
-        case Role::kDiePad:
-        case Role::kWire:
-        case Role::kInnerLead:
-        case Role::kSuspensionLead: return true;
-        default: return false;
-    }
+    return std::find(kHeldByTheMold, kHeldByTheMold + kHeldByTheMoldCount, role) !=
+           kHeldByTheMold + kHeldByTheMoldCount;
 }
 
 const Cuboid* FindMold(const Group& root) {

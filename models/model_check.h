@@ -14,7 +14,7 @@ namespace pkg {
 //   package, across the body and along the outline length of a power device, and
 //   nowhere above the top of the mold;
 // - every solid of a package's model has a role; the solids whose roles the mold holds
-//   (chip, attach or bump layer, die pad, wires, inner and suspension leads) lie inside it;
+//   (kHeldByTheMold, models/model_clearances.h) lie inside it;
 // - no two solids overlap, those that must keep a gap (leads, fingers, balls) do, and the
 //   chip, its attach and the bump layer stand on what carries them (models/model_clearances.h);
 // - every material's conductivities, density and specific heat are finite and greater
