@@ -550,5 +550,18 @@ TEST_F(PropertyModelTest, ValidationRefusesValuesOutsideTheirRange) {
                       L"指定して下さい。1e+09は最も密度の高い固体を上回ります。");
 }
 
+// What the built model breaks is refused at Save and Preview with the export's own words,
+// naming both solids: a TO-220's centre lead run through its chip.
+TEST_F(PropertyModelTest, ValidationRefusesWhatTheBuiltModelBreaks) {
+    auto to220 = std::make_shared<pkg::pdevice::TO220DetailedModel>();
+    to220->outer_shape_param.A2 = 0.6;
+    to220->inner_shape_param.inner_lead = 4.5;
+    const PropertyModel model = BuildPowerDevicePropertyTree(*to220);
+    EXPECT_FALSE(ValidatePowerDeviceParameters(ApplyPowerDeviceProperties(model.index, "TO-220"),
+                                               model.index, "TO-220"));
+    EXPECT_EQ(Only(), L"The model of the part is not sound: chip_group / chip and "
+                      L"lead_group / lead(1) overlap.");
+}
+
 }  // namespace
 }  // namespace parts_ui
