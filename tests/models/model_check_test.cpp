@@ -146,6 +146,49 @@ TEST(ModelCheck, NamesTheGroupAndTheFact) {
     }
 }
 
+// What the mold holds stays in it: a chip, its attach or bumps, the die pad, wires, inner
+// and suspension leads moved past the mold's side, still within the outline, are named.
+TEST(ModelCheck, EverySolidTheMoldHoldsLiesInsideIt) {
+    using pkg::Role;
+    for (Role role : {Role::kChip, Role::kDieAttach, Role::kBumps, Role::kDiePad, Role::kWire,
+                      Role::kInnerLead, Role::kSuspensionLead}) {
+        SCOPED_TRACE(static_cast<int>(role));
+        bool moved = false;
+        for (int type : {kQFP, kFCBGA}) {
+            const auto model = Model(pkg::MakeDefaultPackage(type));
+            ASSERT_EQ(model->Build(), 0);
+            double mold_right = 0.0;
+            for (const auto& g : model->root.children) {
+                for (const auto& b : g->cuboids) {
+                    if (b.role == Role::kMold) mold_right = b.box.x + b.box.dx;
+                }
+            }
+            std::wstring name;
+            for (const auto& g : model->root.children) {
+                for (auto& b : g->cuboids) {
+                    if (!name.empty() || b.role != role) continue;
+                    b.box.x = mold_right + 0.5 - b.box.dx;
+                    name = g->name + L" / " + std::wstring(b.part_name.begin(), b.part_name.end());
+                }
+                for (auto& p : g->prisms) {
+                    if (!name.empty() || p.role != role) continue;
+                    double right = p.prism.corner[0].x;
+                    for (const auto& c : p.prism.corner) right = std::max(right, c.x);
+                    for (auto& c : p.prism.corner) c.x += mold_right + 0.5 - right;
+                    name = g->name + L" / " + std::wstring(p.part_name.begin(), p.part_name.end());
+                }
+            }
+            if (name.empty()) continue;
+            const pkg::RuleViolation fault = pkg::CheckBuiltModel(*model);
+            EXPECT_EQ(fault.message, r::IDS_MODEL_SOLID_OUTSIDE_MOLD);
+            EXPECT_EQ(fault.literal, name);
+            moved = true;
+            break;
+        }
+        EXPECT_TRUE(moved);
+    }
+}
+
 // Whatever its material is called, a solid of a mixed role conducts no better than the best
 // of what it is mixed from: wires in mold, bumps in underfill, copper in the substrate, vias,
 // balls and outer leads in air, inner leads in mold.
