@@ -71,9 +71,9 @@ std::vector<ParameterValue> PackageParameterValues(const SemiconductorPackage& p
 // "Specify %1 greater than 0." of the rules, a choice outside its list the rules' message
 // of a listed choice; any other gives a range violation.
 RuleViolation CheckParameterValue(const ParameterValue& value);
-// The package's values checked in the order the property grid has always checked its
-// family's values (FirstCheckedKeys), then every other value in the table's order: the
-// reader, the grid, the rules and the export refuse the same part with the same message.
+// The package's values checked first in the order the property grid checks its family's
+// fields (FirstCheckedKeys), then every other value in the table's order: the reader, the
+// grid, the rules and the export refuse the same part with the same message.
 RuleViolation CheckParameterRanges(const SemiconductorPackage& package);
 // The same, and at their place in that order the derived values that must lie above 0 (the
 // room a wiring area leaves for the wires): the first step of the rules.
