@@ -218,14 +218,10 @@ bool ProgramConfigSheet::CheckPage(int page) {
     for (int axis = 0; axis < 3; ++axis) {
         if (!CheckSetting(threshold_[axis], kThreshold[axis], threshold[axis])) return false;
     }
-    for (int axis = 0; axis < 3; ++axis) {
-        if (threshold[axis] > standard[axis]) {
-            ShowMessageBox(Text(resources::IDS_MESH_THRESHOLD_ABOVE_STANDARD), GetTitle(),
-                           wxOK | wxICON_ERROR);
-            return false;
-        }
-    }
-    return true;
+    const pkg::RuleViolation broken = pkg::CheckMeshFactors(standard.data(), threshold.data());
+    if (!broken) return true;
+    ShowMessageBox(wxString(ViolationText(broken)), GetTitle(), wxOK | wxICON_ERROR);
+    return false;
 }
 
 void ProgramConfigSheet::Browse(wxTextCtrl* text) {

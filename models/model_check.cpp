@@ -80,18 +80,9 @@ bool HasSize(const Prism& p) {
     return std::isfinite(p.base_z) && Positive(p.thickness) && Positive(std::fabs(twice_area));
 }
 
-// The solids the mold holds.
 bool InsideTheMold(Role role) {
-    switch (role) {
-        case Role::kChip:
-        case Role::kDieAttach:
-        case Role::kBumps:
-        case Role::kDiePad:
-        case Role::kWire:
-        case Role::kInnerLead:
-        case Role::kSuspensionLead: return true;
-        default: return false;
-    }
+    return std::find(kHeldByTheMold, kHeldByTheMold + kHeldByTheMoldCount, role) !=
+           kHeldByTheMold + kHeldByTheMoldCount;
 }
 
 const Cuboid* FindMold(const Group& root) {
@@ -134,35 +125,51 @@ Region Outline(const SemiconductorPackage* package, const Cuboid* mold) {
     return outline;
 }
 
-// The conductivities a mixed material is made from; empty for a material of its own.
-std::vector<double> Constituents(const SemiconductorPackage* package, const Property& m) {
-    const std::string& n = m.name;
+// The conductivities the material of a solid in `role` lies between: a mixed material's
+// constituents, which a pure one of them lies between too; empty for a role whose
+// material is only ever its own.
+std::vector<double> Constituents(const SemiconductorPackage* package, Role role) {
     if (const auto* b = dynamic_cast<const bga::BGA*>(package)) {
         const double board = b->board.thermal_conductivity_board;
         const double wiring = b->board.thermal_conductivity_wiring;
-        if (n == "bump") {
-            return {b->bump.bump_thermal_conductivity, b->bump.ufil_thermal_conductivity};
+        switch (role) {
+            case Role::kBumps:
+                return {b->bump.bump_thermal_conductivity, b->bump.ufil_thermal_conductivity};
+            case Role::kWire: return {b->wire.thermal_conductivity, b->mold.thermal_conductivity};
+            // The wiring layers, and the simplified model's whole substrate stack.
+            case Role::kSubstrate: return {board, wiring};
+            case Role::kVias: return {b->via.thermal_conductivity, board, wiring};
+            // The simplified model's balls in air.
+            case Role::kBall: return {b->solder_ball.thermal_conductivity, kAir.conductivity};
+            default: return {};
         }
-        if (n == "wire(left_right)" || n == "wire(top_bottom)") {
-            return {b->wire.thermal_conductivity, b->mold.thermal_conductivity};
+    }
+    if (const auto* q = dynamic_cast<const qfp::QFP*>(package)) {
+        switch (role) {
+            case Role::kWire: return {q->wire.thermal_conductivity, q->mold.thermal_conductivity};
+            // The simplified model's leads in mold and in air.
+            case Role::kInnerLead:
+                return {q->lead.thermal_conductivity, q->mold.thermal_conductivity};
+            case Role::kLead: return {q->lead.thermal_conductivity, kAir.conductivity};
+            default: return {};
         }
-        // The wiring layers, and the simplified model's whole substrate stack.
-        if (n.rfind("board(wiring)(", 0) == 0 || n == "board") return {board, wiring};
-        if (n == "via") return {b->via.thermal_conductivity, board, wiring};
-        // The simplified model's balls in air.
-        if (n == "solder_ball" && m.kind == Property::kAnisotropic) {
-            return {b->solder_ball.thermal_conductivity, kAir.conductivity};
-        }
-    } else if (const auto* q = dynamic_cast<const qfp::QFP*>(package)) {
-        if (n.rfind("wire(", 0) == 0) {
-            return {q->wire.thermal_conductivity, q->mold.thermal_conductivity};
-        }
-        if (n.rfind("inner_lead(", 0) == 0) {
-            return {q->lead.thermal_conductivity, q->mold.thermal_conductivity};
-        }
-        if (n.rfind("outer_lead(", 0) == 0) return {q->lead.thermal_conductivity, kAir.conductivity};
     }
     return {};
+}
+
+// The roles of the solids made of `material`, each once.
+void RolesMadeOf(const Group& group, const std::string& material, std::vector<Role>& roles) {
+    const auto add = [&](const auto& leaf) {
+        if (leaf.property_name == material &&
+            std::find(roles.begin(), roles.end(), leaf.role) == roles.end()) {
+            roles.push_back(leaf.role);
+        }
+    };
+    std::for_each(group.cuboids.begin(), group.cuboids.end(), add);
+    std::for_each(group.prisms.begin(), group.prisms.end(), add);
+    for (const GroupPtr& child : group.children) {
+        if (child) RolesMadeOf(*child, material, roles);
+    }
 }
 
 std::vector<double> Conductivities(const Property& m) {
@@ -209,9 +216,13 @@ public:
             const bool finite = std::all_of(k.begin(), k.end(), Positive) && Positive(m.density) &&
                                 Positive(m.specific_heat);
             if (!finite) return Fail(r::IDS_MODEL_MATERIAL_VALUE, MaterialName(model, m));
-            const std::vector<double> constituents = Constituents(package_, m);
-            if (!constituents.empty() && !BetweenConstituents(k, constituents)) {
-                return Fail(r::IDS_MODEL_MIXTURE_OUT_OF_RANGE, MaterialName(model, m));
+            std::vector<Role> roles;
+            RolesMadeOf(model.root, m.name, roles);
+            for (Role role : roles) {
+                const std::vector<double> constituents = Constituents(package_, role);
+                if (!constituents.empty() && !BetweenConstituents(k, constituents)) {
+                    return Fail(r::IDS_MODEL_MIXTURE_OUT_OF_RANGE, MaterialName(model, m));
+                }
             }
         }
         return true;

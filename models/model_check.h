@@ -14,12 +14,13 @@ namespace pkg {
 //   package, across the body and along the outline length of a power device, and
 //   nowhere above the top of the mold;
 // - every solid of a package's model has a role; the solids whose roles the mold holds
-//   (chip, attach or bump layer, die pad, wires, inner and suspension leads) lie inside it;
+//   (kHeldByTheMold, models/model_clearances.h) lie inside it;
 // - no two solids overlap, those that must keep a gap (leads, fingers, balls) do, and the
 //   chip, its attach and the bump layer stand on what carries them (models/model_clearances.h);
 // - every material's conductivities, density and specific heat are finite and greater
-//   than 0, and each conductivity of a mixed material lies between the conductivities of
-//   the materials it is mixed from.
+//   than 0, and each conductivity of a material lies between the conductivities a solid of
+//   its role is mixed from (wire in mold, bumps in underfill, copper in the substrate,
+//   balls and outer leads in air, inner leads in mold), whatever the material is called.
 // Returns the first fault found, in the tree's order (solids first, then materials), as a
 // violation whose literal names the group and the solid ("chip_group / chip"), both solids
 // of a pair ("chip_group / chip and lead_group / lead(1)") or the material and the first

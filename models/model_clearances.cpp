@@ -11,6 +11,11 @@
 
 namespace pkg {
 
+const Role kHeldByTheMold[] = {Role::kChip,    Role::kDieAttach, Role::kBumps,
+                               Role::kDiePad,  Role::kWire,      Role::kInnerLead,
+                               Role::kSuspensionLead};
+const std::size_t kHeldByTheMoldCount = std::size(kHeldByTheMold);
+
 const RoleMeeting kRoleMeetings[] = {
     // Leads are separate conductors: apart from each other, from the chip, and from a
     // plate or die pad they are not part of.

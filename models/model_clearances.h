@@ -29,6 +29,9 @@ struct RoleSupport {
     Role carriers[5];
 };
 
+// The roles whose solids the mold holds: each lies inside the mold's block.
+extern const Role kHeldByTheMold[];
+extern const std::size_t kHeldByTheMoldCount;
 // The pairs of roles that meet otherwise than by touching, in either order; any other pair
 // of solids may touch and never overlap.
 extern const RoleMeeting kRoleMeetings[];

@@ -132,10 +132,12 @@ void AddBGA(std::vector<ParameterRange>& t) {
     AddWire(t, f);
     t.push_back(Count(f, "wire.number.x", 1000, r::IDS_WHY_MOST_WIRES, r::IDS_CHECK_WIRES_LEFT_RIGHT));
     t.push_back(Count(f, "wire.number.y", 1000, r::IDS_WHY_MOST_WIRES, r::IDS_CHECK_WIRES_TOP_BOTTOM));
+    // What the wiring area leaves between itself and the chip, where the wires run.
     for (const char* key : {"wire.length.x", "wire.length.y"}) {
         ParameterRange derived{f, key, U::kMillimetre, 0, 120.0, r::IDS_WHY_DERIVED,
                                r::IDS_WHY_DERIVED, 0};
         derived.derived = true;
+        derived.not_positive = r::IDS_WIRE_AREA_OVERLAPS_CHIP;
         t.push_back(derived);
     }
     AddXY(t, f, "board.size", 0.5, 120.0, r::IDS_WHY_SMALLEST_BODY, r::IDS_WHY_LARGEST_BODY,
@@ -389,6 +391,12 @@ public:
         Add("wire.diameter", w.diameter, used);
         Material("wire", w.thermal_conductivity, w.density, w.specific_heat, used);
     }
+    // Marks an added value as checked whatever the part's switches say.
+    void Use(const std::string& key) {
+        for (ParameterValue& value : values_) {
+            if (value.key == key) value.used = true;
+        }
+    }
     std::vector<ParameterValue> Take() { return std::move(values_); }
 
 private:
@@ -417,7 +425,7 @@ std::vector<ParameterValue> BGAValues(const bga::BGA& b) {
     v.WireValues(b.wire, wire);
     v.Add("wire.number.x", b.wire.number.x, wire);
     v.Add("wire.number.y", b.wire.number.y, wire);
-    v.XYValues("wire.length", b.wire.length, false);
+    v.XYValues("wire.length", b.wire.length, wire);
     const auto& board = b.board;
     v.XYValues("board.size", board.size, true);
     v.Add("board.number_of_layer", board.number_of_layer, true);
@@ -481,7 +489,8 @@ std::vector<ParameterValue> QFPValues(const qfp::QFP& q) {
     v.Add("outer_lead.length_of_mouting_area", q.outer_lead.length_of_mouting_area, true);
     v.Add("outer_lead.height_from_bottom_of_mold", q.outer_lead.height_from_bottom_of_mold, true);
     v.XYValues("die_pad.size", q.die_pad.size, true);
-    v.Add("die_pad.thickness", q.die_pad.thickness, true);
+    // The build gives the die pad the lead frame's thickness, whatever the file holds.
+    v.Add("die_pad.thickness", q.die_pad.thickness, false);
     v.Add("die_pad.depress", q.die_pad.depress, true);
     v.Add("inner_lead.offset", q.inner_lead.offset, true);
     v.WireValues(q.wire, q.composition.wire);
@@ -509,6 +518,9 @@ std::vector<ParameterValue> PowerDeviceValues(const pdevice::PowerDevice& d) {
     }
     v.ChipValues(d.chip);
     v.Bond("bond", d.bond, d.composition.bonded_part);
+    // The attach's thickness is checked with the switch off too: switching it on takes
+    // the value as it stands.
+    v.Use("bond.thickness");
     v.Add("composition.bonded_part", d.composition.bonded_part, false);
     const PackageType* known = FindPackageTypeByTypeName(type);
     v.Add("composition.lead_type", d.composition.lead_type,
@@ -609,11 +621,85 @@ RuleViolation CheckParameterValue(const ParameterValue& v) {
     return {};
 }
 
-RuleViolation CheckParameterRanges(const SemiconductorPackage& package) {
-    for (const ParameterValue& value : PackageParameterValues(package)) {
-        if (const RuleViolation broken = CheckParameterValue(value)) return broken;
+const std::vector<std::string>& FirstCheckedKeys(ParameterFamily family) {
+    static const std::vector<std::string> kBGA = {
+        "mold.size.x", "mold.size.y", "mold.thickness", "mold.thermal_conductivity",
+        "chip.size.x", "chip.size.y", "chip.thickness",
+        // Die attach: conductivity before thickness.
+        "bonded_part.thermal_conductivity", "bonded_part.thickness",
+        "wire.diameter", "wire.thermal_conductivity", "wire.length.x", "wire.length.y",
+        "wire.number.y", "wire.number.x"};
+    static const std::vector<std::string> kQFP = {
+        "mold.size.x", "mold.size.y", "mold.thickness", "mold.thermal_conductivity",
+        // Lead conductivity before lead thickness.
+        "lead.width", "lead.pitch", "lead.thermal_conductivity", "lead.thickness",
+        "lead.number_of_xmin_xmax_lead", "lead.number_of_ymin_ymax_lead",
+        "outer_lead.length", "outer_lead.stand_off", "outer_lead.length_of_mouting_area",
+        "outer_lead.height_from_bottom_of_mold",
+        "chip.size.x", "chip.size.y", "chip.thickness", "chip.thermal_conductivity",
+        "die_pad.size.x", "die_pad.size.y", "die_pad.depress",
+        // Die attach: thickness before conductivity.
+        "bonded_part.thickness", "bonded_part.thermal_conductivity", "inner_lead.offset",
+        "wire.diameter", "wire.thermal_conductivity", "suspension_lead.width"};
+    static const std::vector<std::string> kPowerDevice = [] {
+        // The outline letters in the part file's order, then the inner shape and the chip.
+        std::vector<std::string> keys;
+        for (const auto& field : pdevice::PowerDevice::OuterShapeFields()) {
+            keys.push_back(std::string("outer_shape_param.") + field.name);
+        }
+        for (const char* key : {"inner_shape_param.offset", "inner_shape_param.inner_lead",
+                                "chip.size.x", "chip.size.y", "inner_shape_param.diepad_x",
+                                "inner_shape_param.diepad_y", "bond.thickness"}) {
+            keys.push_back(key);
+        }
+        return keys;
+    }();
+    static const std::vector<std::string> kNone;
+    switch (family) {
+        case F::kBGA: return kBGA;
+        case F::kQFP: return kQFP;
+        case F::kPowerDevice: return kPowerDevice;
+        default: return kNone;
+    }
+}
+
+namespace {
+
+// A value within its row, or with `derived`, a derived value above 0 too.
+RuleViolation CheckValue(const ParameterValue& v, bool derived) {
+    const ParameterRange& row = *v.row;
+    if (!derived || !row.derived) return CheckParameterValue(v);
+    if (!v.used || row.not_positive == 0 || v.value > 0.0) return {};
+    RuleViolation broken;
+    broken.message = row.not_positive;
+    return broken;
+}
+
+RuleViolation CheckInOrder(const SemiconductorPackage& package, bool derived) {
+    const std::vector<ParameterValue> values = PackageParameterValues(package);
+    if (values.empty()) return {};
+    const std::vector<std::string>& first = FirstCheckedKeys(values.front().row->family);
+    for (const std::string& key : first) {
+        for (const ParameterValue& value : values) {
+            if (value.key != key) continue;
+            if (const RuleViolation broken = CheckValue(value, derived)) return broken;
+        }
+    }
+    for (const ParameterValue& value : values) {
+        if (std::find(first.begin(), first.end(), value.key) != first.end()) continue;
+        if (const RuleViolation broken = CheckValue(value, derived)) return broken;
     }
     return {};
+}
+
+}  // namespace
+
+RuleViolation CheckParameterRanges(const SemiconductorPackage& package) {
+    return CheckInOrder(package, false);
+}
+
+RuleViolation CheckParameterValues(const SemiconductorPackage& package) {
+    return CheckInOrder(package, true);
 }
 
 RuleViolation CheckSettingRanges(const double standard_length[3], const double threshold[3],
@@ -635,6 +721,10 @@ RuleViolation CheckSettingRanges(const double standard_length[3], const double t
         const std::string key = std::string("mesh_division.threshold.") + axes[axis];
         if (const RuleViolation broken = check(key.c_str(), threshold[axis])) return broken;
     }
+    return CheckMeshFactors(standard_length, threshold);
+}
+
+RuleViolation CheckMeshFactors(const double standard_length[3], const double threshold[3]) {
     for (int axis = 0; axis < 3; ++axis) {
         if (threshold[axis] > standard_length[axis]) {
             RuleViolation broken;

@@ -29,8 +29,9 @@ enum class ParameterUnit {
 
 // One parameter with the least and the largest value a made package has, each with a
 // string id saying in a word why. A row whose value the program derives itself (`derived`)
-// is listed but not checked. Keys of the three layer tables hold "<i>" for the layer number
-// 1 to 8.
+// is listed without a range; when it has a `not_positive` message, the rules refuse a value
+// derived at or below 0 with that message (the values it comes from do not fit). Keys
+// of the three layer tables hold "<i>" for the layer number 1 to 8.
 struct ParameterRange {
     ParameterFamily family;
     std::string key;
@@ -43,6 +44,7 @@ struct ParameterRange {
     // only the key holds (an outline symbol, a value no grid item shows).
     std::uint32_t name;
     bool derived = false;
+    std::uint32_t not_positive = 0;
 };
 
 // Every row, by family in part-file order, the settings last.
@@ -69,12 +71,22 @@ std::vector<ParameterValue> PackageParameterValues(const SemiconductorPackage& p
 // "Specify %1 greater than 0." of the rules, a choice outside its list the rules' message
 // of a listed choice; any other gives a range violation.
 RuleViolation CheckParameterValue(const ParameterValue& value);
+// The package's values checked first in the order the property grid checks its family's
+// fields (FirstCheckedKeys), then every other value in the table's order: the reader, the
+// grid, the rules and the export refuse the same part with the same message.
 RuleViolation CheckParameterRanges(const SemiconductorPackage& package);
+// The same, and at their place in that order the derived values that must lie above 0 (the
+// room a wiring area leaves for the wires): the first step of the rules.
+RuleViolation CheckParameterValues(const SemiconductorPackage& package);
+// The keys the property grid checks first, in its order, for a family.
+const std::vector<std::string>& FirstCheckedKeys(ParameterFamily family);
 
 // The mesh factors (x, y, z) and the fluid conductivity an export reads: each within its
 // row, and on every axis the standard length not below the threshold.
 RuleViolation CheckSettingRanges(const double standard_length[3], const double threshold[3],
                                  double fluid_thermal_conductivity);
+// On every axis (x, y, z) the standard length not below the threshold.
+RuleViolation CheckMeshFactors(const double standard_length[3], const double threshold[3]);
 
 // What a range violation says, read back from it: the row, the key and the value, and
 // whether the value lies below the least one. Nothing for any other violation.

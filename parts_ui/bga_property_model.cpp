@@ -330,14 +330,8 @@ BGAParameters ApplyBGAProperties(PropertyItemIndex index, const std::string& typ
 
 bool ValidateBGAParameters(const BGAParameters& p) {
     const bool fcbga = pkg::TypeNameHas(p.type_name, pkg::kFlipChip);
-    if (!CheckRules(pkg::CheckBGARules({p.mold, p.chip, p.bonded_part, p.bump, p.wire, p.board,
-                                        p.via, p.solder_ball, p.composition, fcbga}))) {
-        return false;
-    }
-    // The ranges of what the grid would push, as every reader of the saved part checks them.
-    const auto pushed = std::make_shared<pkg::bga::BGADetailedModel>(fcbga);
-    PushBGAParameters(p, pushed);
-    return CheckRules(pkg::CheckParameterRanges(*pushed));
+    return CheckRules(pkg::CheckBGARules({p.mold, p.chip, p.bonded_part, p.bump, p.wire,
+                                          p.board, p.via, p.solder_ball, p.composition, fcbga}));
 }
 
 void PushBGAParameters(const BGAParameters& p,

@@ -12,7 +12,6 @@
 #include "app/shell_frame.h"
 #include "models/bga/bga_detailed_model.h"
 #include "models/package_types.h"
-#include "models/parameter_table.h"
 #include "models/part_loaders.h"
 #include "models/part_rules.h"
 #include "models/pdevice/power_device.h"
@@ -255,8 +254,7 @@ void FileView::OpenPart(const std::shared_ptr<widget::WTreeItem>& item) {
         // A part the model cannot be built from still opens, so its values can be put
         // right in the grid; the pane says why the preview stays empty. A broken rule is
         // not built at all: a count in the millions would only end in a refusal.
-        pkg::RuleViolation broken = pkg::CheckPackageRules(*settings_.CurrentPackage);
-        if (!broken) broken = pkg::CheckParameterRanges(*settings_.CurrentPackage);
+        const pkg::RuleViolation broken = pkg::CheckPackageRules(*settings_.CurrentPackage);
         if (broken) {
             LogToOutput("%s", r::FormatString1(r::LoadText(r::IDS_OPEN_MODEL_NOT_BUILT),
                                                parts_ui::RuleText(broken)));

@@ -194,26 +194,13 @@ PowerDeviceParameters ApplyPowerDeviceProperties(PropertyItemIndex index,
     return p;
 }
 
-bool ValidatePowerDeviceParameters(const PowerDeviceParameters& p, PropertyItemIndex index,
+bool ValidatePowerDeviceParameters(const PowerDeviceParameters& p, PropertyItemIndex,
                                    const std::string& typeName) {
-    // The outline dimensions the grid shows are those of the device.
-    std::vector<pkg::pdevice::PowerDevice::OutlineSymbol> shown;
-    for (const auto& field : pkg::pdevice::PowerDevice::OuterShapeFields()) {
-        const std::wstring key = SymbolKey(field.name);
-        if (index.count(key) != 0) shown.push_back({key, field.field});
-    }
-    if (!CheckRules(pkg::CheckPowerDeviceRules({p.inner_shape_param, p.outer_shape_param,
-                                                p.chip, p.bond, p.property, p.composition,
-                                                shown, typeName}))) {
-        return false;
-    }
-    // The ranges of what the grid would push, as every reader of the saved part checks them.
-    const pkg::PackageType* type = pkg::FindPackageTypeByTypeName(typeName);
-    const auto pushed = std::dynamic_pointer_cast<pkg::pdevice::PowerDevice>(
-        type != nullptr ? type->make_sample() : nullptr);
-    if (!pushed) return true;
-    PushPowerDeviceParameters(p, pushed);
-    return CheckRules(pkg::CheckParameterRanges(*pushed));
+    // The device checks the outline letters it shows and builds, as every reader of the saved
+    // part does.
+    return CheckRules(pkg::CheckPowerDeviceRules(
+        {p.inner_shape_param, p.outer_shape_param, p.chip, p.bond, p.property, p.composition,
+         typeName}));
 }
 
 void PushPowerDeviceParameters(const PowerDeviceParameters& p,

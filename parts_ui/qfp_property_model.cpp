@@ -186,15 +186,9 @@ QFPParameters ApplyQFPProperties(PropertyItemIndex index) {
 
 bool ValidateQFPParameters(const QFPParameters& p, const std::string& typeName) {
     const bool four_sided = pkg::TypeNameHas(typeName, pkg::kFourSidedLeads);
-    if (!CheckRules(pkg::CheckQFPRules({p.mold, p.lead, p.outer_lead, p.chip, p.die_pad,
-                                        p.bonded_part, p.inner_lead, p.wire, p.suspension_lead,
-                                        p.composition, four_sided}))) {
-        return false;
-    }
-    // The ranges of what the grid would push, as every reader of the saved part checks them.
-    const auto pushed = std::make_shared<pkg::qfp::QFPDetailedModel>(!four_sided);
-    PushQFPParameters(p, pushed);
-    return CheckRules(pkg::CheckParameterRanges(*pushed));
+    return CheckRules(pkg::CheckQFPRules({p.mold, p.lead, p.outer_lead, p.chip, p.die_pad,
+                                          p.bonded_part, p.inner_lead, p.wire,
+                                          p.suspension_lead, p.composition, four_sided}));
 }
 
 void PushQFPParameters(const QFPParameters& p,

@@ -259,21 +259,14 @@ enum StringId : std::uint32_t {
     IDS_PROPERTY_TRUE = 5952,
 
     // Validity rules of a part, of the program settings and the reasons of failed export rows.
-    IDS_RULE_LENGTH_AT_MOST = 6100,
-    IDS_RULE_FINITE = 6101,
-    IDS_RULE_RATIO = 6102,
-    IDS_RULE_LAYER_COUNT = 6103,
     IDS_RULE_CHIP_IN_MOLD = 6104,
     IDS_RULE_CHIP_ON_DIE_PAD = 6105,
     IDS_RULE_DIE_PAD_IN_MOLD = 6106,
     IDS_RULE_MOLD_ON_BOARD = 6107,
-    IDS_RULE_LEAD_PITCH = 6108,
     IDS_RULE_LEADS_X_FIT = 6109,
     IDS_RULE_LEADS_Y_FIT = 6110,
-    IDS_RULE_BALL_PITCH = 6111,
     IDS_RULE_BALLS_FIT = 6112,
     IDS_RULE_BALL_LINES = 6113,
-    IDS_RULE_VIA_PITCH = 6114,
     IDS_RULE_VIAS_FIT = 6115,
     IDS_RULE_VIA_COATING = 6116,
     IDS_RULE_LAND_ON_BOARD = 6117,
@@ -349,10 +342,6 @@ enum StringId : std::uint32_t {
     IDS_ABOUT_MANUAL_LINK = 6402,
     // Validity rules of the parts: bounds, heights, fill fractions and containment, and
     // the names of the material values they check.
-    IDS_RULE_CONDUCTIVITY_RANGE = 6500,
-    IDS_RULE_NOT_NEGATIVE = 6501,
-    IDS_RULE_BALL_COUNT_AT_MOST = 6502,
-    IDS_RULE_LEAD_COUNT_AT_MOST = 6503,
     IDS_RULE_LISTED_CHOICE = 6504,
     IDS_RULE_LEADS_IN_MOLD_HEIGHT = 6505,
     IDS_RULE_DIE_PAD_ABOVE_MOLD_BOTTOM = 6506,
@@ -360,7 +349,6 @@ enum StringId : std::uint32_t {
     IDS_RULE_OUTER_LEAD_SHAPE = 6508,
     IDS_RULE_INNER_LEADS_IN_MOLD = 6509,
     IDS_RULE_WIRES_FILL = 6510,
-    IDS_RULE_BUMPS_FILL = 6511,
     IDS_RULE_INNER_LEADS_FILL = 6512,
     IDS_RULE_COPPER_SPREAD = 6513,
     IDS_RULE_CHIP_ON_PLATE = 6514,
@@ -515,6 +503,7 @@ enum StringId : std::uint32_t {
     IDS_RULE_LEAD_PITCH_GAP = 7108,
     IDS_RULE_BALL_PITCH_GAP = 7109,
     IDS_RULE_VIA_PITCH_GAP = 7110,
+    IDS_RULE_HEAT_FLUX = 7111,
 };
 
 }  // namespace resources

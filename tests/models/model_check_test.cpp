@@ -107,6 +107,17 @@ TEST(ModelCheck, NamesTheGroupAndTheFact) {
          r::IDS_MODEL_SOLID_OUTSIDE, L"diepad_group / diepad"},
         {kPBGA, [](auto& p) { B(p).mold.thickness = 0.1; }, r::IDS_MODEL_SOLID_OUTSIDE,
          L"chip_group / chip"},
+        // Within the board but out of the mold that holds them: a chip, its attach, wires.
+        {kPBGA, [](auto& p) { B(p).composition.wire = false; B(p).chip.size.x = 20; },
+         r::IDS_MODEL_SOLID_OUTSIDE_MOLD, L"chip_group / chip"},
+        {kPBGA,
+         [](auto& p) {
+             B(p).composition = {true, false, false};
+             B(p).chip.size.x = 20;
+         },
+         r::IDS_MODEL_SOLID_OUTSIDE_MOLD, L"bonded_part_group / bonded_part"},
+        {kPBGA, [](auto& p) { B(p).wire.length.x = 7.5; }, r::IDS_MODEL_SOLID_OUTSIDE_MOLD,
+         L"wire_left_right_group / wire_left_right(0)"},
         // More bump cross-section than the chip has area: conductivity above the solder's.
         {kFCBGA, [](auto& p) { B(p).bump.number = 10000; }, r::IDS_MODEL_MIXTURE_OUT_OF_RANGE,
          L"bump (bump_group)"},
@@ -132,6 +143,106 @@ TEST(ModelCheck, NamesTheGroupAndTheFact) {
         const pkg::RuleViolation fault = pkg::CheckBuiltModel(model);
         EXPECT_EQ(fault.message, f.message);
         EXPECT_EQ(fault.literal, f.literal);
+    }
+}
+
+// What the mold holds stays in it: a chip, its attach or bumps, the die pad, wires, inner
+// and suspension leads moved past the mold's side, still within the outline, are named.
+TEST(ModelCheck, EverySolidTheMoldHoldsLiesInsideIt) {
+    using pkg::Role;
+    for (Role role : {Role::kChip, Role::kDieAttach, Role::kBumps, Role::kDiePad, Role::kWire,
+                      Role::kInnerLead, Role::kSuspensionLead}) {
+        SCOPED_TRACE(static_cast<int>(role));
+        bool moved = false;
+        for (int type : {kQFP, kFCBGA}) {
+            const auto model = Model(pkg::MakeDefaultPackage(type));
+            ASSERT_EQ(model->Build(), 0);
+            double mold_right = 0.0;
+            for (const auto& g : model->root.children) {
+                for (const auto& b : g->cuboids) {
+                    if (b.role == Role::kMold) mold_right = b.box.x + b.box.dx;
+                }
+            }
+            std::wstring name;
+            for (const auto& g : model->root.children) {
+                for (auto& b : g->cuboids) {
+                    if (!name.empty() || b.role != role) continue;
+                    b.box.x = mold_right + 0.5 - b.box.dx;
+                    name = g->name + L" / " + std::wstring(b.part_name.begin(), b.part_name.end());
+                }
+                for (auto& p : g->prisms) {
+                    if (!name.empty() || p.role != role) continue;
+                    double right = p.prism.corner[0].x;
+                    for (const auto& c : p.prism.corner) right = std::max(right, c.x);
+                    for (auto& c : p.prism.corner) c.x += mold_right + 0.5 - right;
+                    name = g->name + L" / " + std::wstring(p.part_name.begin(), p.part_name.end());
+                }
+            }
+            if (name.empty()) continue;
+            const pkg::RuleViolation fault = pkg::CheckBuiltModel(*model);
+            EXPECT_EQ(fault.message, r::IDS_MODEL_SOLID_OUTSIDE_MOLD);
+            EXPECT_EQ(fault.literal, name);
+            moved = true;
+            break;
+        }
+        EXPECT_TRUE(moved);
+    }
+}
+
+// Whatever its material is called, a solid of a mixed role conducts no better than the best
+// of what it is mixed from: wires in mold, bumps in underfill, copper in the substrate, vias,
+// balls and outer leads in air, inner leads in mold.
+TEST(ModelCheck, EveryMixedRoleStaysBetweenItsConstituents) {
+    using pkg::Role;
+    const auto detailed = [](int type) { return Model(pkg::MakeDefaultPackage(type)); };
+    const auto with_vias = [] {
+        auto model = Model(pkg::MakeDefaultPackage(kPBGA));
+        dynamic_cast<BGA&>(*model).composition.via = true;
+        return model;
+    };
+    const struct {
+        std::function<std::shared_ptr<pkg::DetailedModel>()> make;
+        Role role;
+    } mixed[] = {
+        {[&] { return detailed(kFCBGA); }, Role::kBumps},
+        {[&] { return detailed(kPBGA); }, Role::kWire},
+        {[&] { return detailed(kPBGA); }, Role::kSubstrate},
+        {with_vias, Role::kVias},
+        {[] { return std::make_shared<pkg::bga::BGASimplifiedModel>(false); }, Role::kBall},
+        {[&] { return detailed(kQFP); }, Role::kWire},
+        {[] { return std::make_shared<pkg::qfp::QFPSimplifiedModel>(false); }, Role::kInnerLead},
+        {[] { return std::make_shared<pkg::qfp::QFPSimplifiedModel>(true); }, Role::kLead},
+    };
+    for (const auto& m : mixed) {
+        const auto model = m.make();
+        ASSERT_EQ(model->Build(), 0);
+        std::string material;
+        for (const auto& g : model->root.children) {
+            for (const auto& b : g->cuboids) {
+                if (material.empty() && b.role == m.role) material = b.property_name;
+            }
+            for (auto& p : g->prisms) {
+                if (material.empty() && p.role == m.role) material = p.property_name;
+            }
+        }
+        SCOPED_TRACE(material);
+        ASSERT_FALSE(material.empty());
+        for (const auto& g : model->root.children) {
+            for (auto& b : g->cuboids) {
+                if (b.property_name == material) b.property_name = "renamed";
+            }
+            for (auto& p : g->prisms) {
+                if (p.property_name == material) p.property_name = "renamed";
+            }
+        }
+        for (pkg::Property& p : model->properties) {
+            if (p.name != material) continue;
+            p.name = "renamed";
+            p.conductivity = p.conductivity_x = p.conductivity_y = p.conductivity_z = 1e5;
+        }
+        const pkg::RuleViolation fault = pkg::CheckBuiltModel(*model);
+        EXPECT_EQ(fault.message, r::IDS_MODEL_MIXTURE_OUT_OF_RANGE);
+        EXPECT_EQ(fault.literal.rfind(L"renamed (", 0), 0u);
     }
 }
 

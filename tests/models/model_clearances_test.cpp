@@ -131,9 +131,11 @@ TEST(Clearances, EverySupportRowAndCarrierDecides) {
     for (std::size_t i = 0; i < all.size(); ++i) {
         const Role upper = all[i].upper;
         SCOPED_TRACE("row " + std::to_string(i));
-        // Lifted off its carrier: refused by the row, passed without it.
+        // Lifted off its carrier: refused by the row, passed without it. Beside it at its
+        // top's height, meeting it along an edge only: carried by nothing either.
         const pkg::Group lifted = Stack(all[i].carriers[0], upper, 0.0, 1.001);
         EXPECT_TRUE(Unsupported(lifted, all));
+        EXPECT_TRUE(Unsupported(Stack(all[i].carriers[0], upper, 1.0, 1.0), all));
         std::vector<pkg::RoleSupport> without = all;
         without.erase(without.begin() + static_cast<long>(i));
         EXPECT_FALSE(Unsupported(lifted, without));

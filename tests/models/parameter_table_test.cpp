@@ -194,6 +194,38 @@ TEST(ParameterTable, EachBoundRefusesJustOutsideAndAcceptsTheBoundItself) {
     EXPECT_GT(tried, 150);
 }
 
+// Whatever a row's own bounds, no row takes what no package is made of: a length of 0.1 um
+// or of a metre, a solid conducting less than aerogel or more than diamond, lighter than
+// aerogel or denser than osmium, a specific heat no solid has, a negative heat or 100 kW,
+// ten million of anything, a share outside 0 to 1, a choice off every list, a mesh finer
+// than a ten-thousandth or coarser than a thousand times the smallest part size.
+TEST(ParameterTable, NoRowTakesWhatNoPackageIsMadeOf) {
+    using U = pkg::ParameterUnit;
+    const struct {
+        U unit;
+        double low, high;
+    } impossible[] = {
+        {U::kMillimetre, 1e-4, 1000}, {U::kConductivity, 1e-3, 1e4}, {U::kDensity, 1e-2, 1e5},
+        {U::kSpecificHeat, 10, 1e5},  {U::kWatt, -1e-3, 1e5},        {U::kCount, 0, 1e7},
+        {U::kFraction, -0.01, 1.01},  {U::kChoice, -1, 4},           {U::kMeshFactor, 1e-4, 1e3},
+    };
+    int rows = 0;
+    for (const pkg::ParameterRange& row : pkg::ParameterTable()) {
+        if (row.derived || row.unit == U::kSwitch) continue;
+        for (const auto& kind : impossible) {
+            if (kind.unit != row.unit) continue;
+            ++rows;
+            for (double value : {kind.low, kind.high}) {
+                EXPECT_TRUE(pkg::CheckParameterValue({&row, row.key, -1, value, true}))
+                    << row.key << " takes " << value;
+            }
+        }
+    }
+    EXPECT_EQ(rows, static_cast<int>(std::count_if(
+                        pkg::ParameterTable().begin(), pkg::ParameterTable().end(),
+                        [](const auto& row) { return !row.derived && row.unit != U::kSwitch; })));
+}
+
 // Real outlines at the edge of what is made and every type's defaults lie within; the
 // impossible values of thin films, weightless solids and a megawatt chip do not.
 TEST(ParameterTable, RealPartsPassAndImpossibleValuesAreNamed) {

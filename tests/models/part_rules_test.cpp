@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "models/parameter_table.h"
 #include "models/part_loaders.h"
 #include "models/pdevice/power_device.h"
 #include "resources/string_ids.h"
@@ -27,10 +28,14 @@ struct Row {
     std::uint32_t name;
     int layer = -1;
     std::wstring literal = L"";
+    // A value outside its range names its key; the violation's text holds the value too.
+    const char* key = nullptr;
 };
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 const std::uint32_t kPositive = r::IDS_SPECIFY_GREATER_THAN_ZERO;
+const std::uint32_t kBelow = r::IDS_RANGE_BELOW;
+const std::uint32_t kAbove = r::IDS_RANGE_ABOVE;
 
 TEST(PartRules, TheDefaultsOfEveryTypeHoldToEveryRule) {
     for (int type = 0; type < 10; ++type) {
@@ -44,15 +49,16 @@ TEST(PartRules, TheDefaultsOfEveryTypeHoldToEveryRule) {
 // Parts that break one rule each, and the refusal each gives.
 const std::vector<Row>& Corpus() {
     static const std::vector<Row> rows = {
-        // Zero, negative zero, NaN, too long, infinite conductivity.
+        // Zero, negative zero, NaN, too long, infinite conductivity: the table's ranges
+        // come first.
         {kQFP, [](auto& p) { Q(p).mold.thickness = -0.0; }, kPositive, r::IDS_CHECK_MOLD_THICKNESS},
         {kQFP, [](auto& p) { Q(p).mold.thermal_conductivity = 0; }, kPositive,
          r::IDS_CHECK_MOLD_CONDUCTIVITY},
         {kQFP, [](auto& p) { Q(p).lead.width = std::nan(""); }, kPositive, r::IDS_CHECK_LEAD_WIDTH},
-        {kSOP, [](auto& p) { Q(p).mold.thickness = 1e300; }, r::IDS_RULE_LENGTH_AT_MOST,
-         r::IDS_CHECK_MOLD_THICKNESS},
-        {kQFP, [](auto& p) { Q(p).chip.thermal_conductivity = kInf; }, r::IDS_RULE_FINITE,
-         r::IDS_CHECK_CHIP_CONDUCTIVITY},
+        {kSOP, [](auto& p) { Q(p).mold.thickness = 1e300; }, kAbove, r::IDS_CHECK_MOLD_THICKNESS,
+         -1, L"", "mold.thickness"},
+        {kQFP, [](auto& p) { Q(p).chip.thermal_conductivity = kInf; }, kAbove,
+         r::IDS_CHECK_CHIP_CONDUCTIVITY, -1, L"", "chip.thermal_conductivity"},
         {kQFP, [](auto& p) { Q(p).lead.number_of_ymin_ymax_lead = 0; }, kPositive,
          r::IDS_CHECK_LEAD_COUNT_Y},
         // An SOP has no y-side leads, and switched-off parts are not looked at.
@@ -87,12 +93,12 @@ const std::vector<Row>& Corpus() {
         {kPBGA, [](auto& p) { B(p).board.land_size.x = 22; }, r::IDS_RULE_LAND_ON_BOARD, 0},
         {kPBGA, [](auto& p) { B(p).board.thick_of_wiringlayer[2] = 0; }, kPositive,
          r::IDS_NAME_WIRING_LAYER, 2},
-        {kPBGA, [](auto& p) { B(p).board.ratio_of_wiring[0] = 1.5; }, r::IDS_RULE_RATIO,
-         r::IDS_NAME_COPPER_COVERAGE, 0},
-        {kPBGA, [](auto& p) { B(p).board.number_of_layer = 9; }, r::IDS_RULE_LAYER_COUNT,
-         r::IDS_NAME_WIRING_LAYERS},
+        {kPBGA, [](auto& p) { B(p).board.ratio_of_wiring[0] = 1.5; }, kAbove,
+         r::IDS_NAME_COPPER_COVERAGE, 0, L"", "board.ratio_of_wiring.layer_1"},
+        {kPBGA, [](auto& p) { B(p).board.number_of_layer = 9; }, kAbove,
+         r::IDS_NAME_WIRING_LAYERS, -1, L"", "board.number_of_layer"},
         // A part file of no layer can be saved but never read again.
-        {kPBGA, [](auto& p) { B(p).board.number_of_layer = 0; }, r::IDS_RULE_LAYER_COUNT,
+        {kPBGA, [](auto& p) { B(p).board.number_of_layer = 0; }, kPositive,
          r::IDS_NAME_WIRING_LAYERS},
         // The layers past the count are not looked at.
         {kPBGA,
@@ -108,40 +114,48 @@ const std::vector<Row>& Corpus() {
         {kSOT223, [](auto& p) { D(p).chip.size.x = D(p).inner_shape_param.diepad_x + 0.1; },
          r::IDS_RULE_CHIP_ON_DIE_PAD, 0},
         // Material values within what real materials have; none of the chip's heat is fine.
-        {kQFP, [](auto& p) { Q(p).mold.thermal_conductivity = 1e4; },
-         r::IDS_RULE_CONDUCTIVITY_RANGE, r::IDS_CHECK_MOLD_CONDUCTIVITY},
-        {kTO220, [](auto& p) { D(p).property.lead_thermal_conductivity = 1e-4; },
-         r::IDS_RULE_CONDUCTIVITY_RANGE, r::IDS_CHECK_LEAD_CONDUCTIVITY},
-        // From still air to diamond, both bounds included.
+        {kQFP, [](auto& p) { Q(p).mold.thermal_conductivity = 1e4; }, kAbove,
+         r::IDS_CHECK_MOLD_CONDUCTIVITY, -1, L"", "mold.thermal_conductivity"},
+        {kTO220, [](auto& p) { D(p).property.lead_thermal_conductivity = 1e-4; }, kBelow,
+         r::IDS_CHECK_LEAD_CONDUCTIVITY, -1, L"", "property.lead_thermal_conductivity"},
+        // From aerogel to diamond, both bounds included.
         {kQFP, [](auto& p) { Q(p).mold.thermal_conductivity = 0.026; }, 0, 0},
         {kQFP, [](auto& p) { Q(p).chip.thermal_conductivity = 2000; }, 0, 0},
-        {kPBGA, [](auto& p) { B(p).board.thermal_conductivity_board = 0.001; }, 0, 0},
-        {kPBGA, [](auto& p) { B(p).solder_ball.thermal_conductivity = 5000; }, 0, 0},
+        {kPBGA, [](auto& p) { B(p).board.thermal_conductivity_board = 0.005; }, 0, 0},
+        {kPBGA, [](auto& p) { B(p).solder_ball.thermal_conductivity = 3000; }, 0, 0},
         {kPBGA,
-         [](auto& p) { B(p).board.thermal_conductivity_board = std::nextafter(0.001, 0.0); },
-         r::IDS_RULE_CONDUCTIVITY_RANGE, r::IDS_NAME_BOARD_CONDUCTIVITY},
+         [](auto& p) { B(p).board.thermal_conductivity_board = std::nextafter(0.005, 0.0); },
+         kBelow, r::IDS_NAME_BOARD_CONDUCTIVITY, -1, L"", "board.thermal_conductivity(board)"},
         {kPBGA,
-         [](auto& p) { B(p).solder_ball.thermal_conductivity = std::nextafter(5000.0, kInf); },
-         r::IDS_RULE_CONDUCTIVITY_RANGE, r::IDS_NAME_BALL_CONDUCTIVITY},
+         [](auto& p) { B(p).solder_ball.thermal_conductivity = std::nextafter(3000.0, kInf); },
+         kAbove, r::IDS_NAME_BALL_CONDUCTIVITY, -1, L"", "solder_ball.thermal_conductivity"},
         {kQFP, [](auto& p) { Q(p).wire.density = 0; }, kPositive, r::IDS_NAME_DENSITY_WIRE},
         {kPBGA, [](auto& p) { B(p).board.density_board = std::nan(""); }, kPositive,
          r::IDS_NAME_DENSITY_BOARD},
-        {kFCBGA, [](auto& p) { B(p).bump.ufil_specific_heat = kInf; }, r::IDS_RULE_FINITE,
-         r::IDS_NAME_SPECIFIC_HEAT_UNDERFILL},
+        {kFCBGA, [](auto& p) { B(p).bump.ufil_specific_heat = kInf; }, kAbove,
+         r::IDS_NAME_SPECIFIC_HEAT_UNDERFILL, -1, L"", "bump.ufil_specific_heat"},
         {kTO220, [](auto& p) { D(p).property.plate_density = -1; }, kPositive,
          r::IDS_NAME_DENSITY_PLATE},
-        {kSOP, [](auto& p) { Q(p).chip.rate_of_heating = -0.5; }, r::IDS_RULE_NOT_NEGATIVE,
-         r::IDS_NAME_RATE_OF_HEATING},
-        {kPBGA, [](auto& p) { B(p).chip.rate_of_heating = kInf; }, r::IDS_RULE_FINITE,
-         r::IDS_NAME_RATE_OF_HEATING},
+        {kSOP, [](auto& p) { Q(p).chip.rate_of_heating = -0.5; }, kBelow,
+         r::IDS_NAME_RATE_OF_HEATING, -1, L"", "chip.rate_of_heating"},
+        {kPBGA, [](auto& p) { B(p).chip.rate_of_heating = kInf; }, kAbove,
+         r::IDS_NAME_RATE_OF_HEATING, -1, L"", "chip.rate_of_heating"},
         {kQFP, [](auto& p) { Q(p).chip.rate_of_heating = 0; }, 0, 0},
+        // No die carries more than 100 W through each mm² of it: 2.5 kW in a SOT-223's
+        // 1.5 x 1.2 mm die, 100 W in a 0.5 mm die, 2 kW in a 4 mm flip chip.
+        {kSOT223, [](auto& p) { D(p).chip.rate_of_heating = 2500; }, r::IDS_RULE_HEAT_FLUX, 0},
+        {kQFP, [](auto& p) { Q(p).chip.size = {0.5, 0.5}; Q(p).chip.rate_of_heating = 30; },
+         r::IDS_RULE_HEAT_FLUX, 0},
+        {kFCBGA, [](auto& p) { B(p).chip.size = {4, 4}; B(p).chip.rate_of_heating = 2000; },
+         r::IDS_RULE_HEAT_FLUX, 0},
+        {kTO247, [](auto& p) { D(p).chip.rate_of_heating = 2500; }, 0, 0},
         // Counts up to what the model builds, layout codes from their lists.
-        {kQFP, [](auto& p) { Q(p).lead.number_of_xmin_xmax_lead = 1001; },
-         r::IDS_RULE_LEAD_COUNT_AT_MOST, r::IDS_CHECK_LEAD_COUNT_X},
-        {kPBGA, [](auto& p) { B(p).solder_ball.number_all.y = 501; },
-         r::IDS_RULE_BALL_COUNT_AT_MOST, r::IDS_NAME_ALL_LINES_Y},
-        {kPBGA, [](auto& p) { B(p).composition.via = true; B(p).via.number.x = 501; },
-         r::IDS_RULE_BALL_COUNT_AT_MOST, r::IDS_NAME_VIA_LINES_X},
+        {kQFP, [](auto& p) { Q(p).lead.number_of_xmin_xmax_lead = 1001; }, kAbove,
+         r::IDS_CHECK_LEAD_COUNT_X, -1, L"", "lead.number_of_xmin_xmax_lead"},
+        {kPBGA, [](auto& p) { B(p).solder_ball.number_all.y = 501; }, kAbove,
+         r::IDS_NAME_ALL_LINES_Y, -1, L"", "solder_ball.number(ALL).y"},
+        {kPBGA, [](auto& p) { B(p).composition.via = true; B(p).via.number.x = 501; }, kAbove,
+         r::IDS_NAME_VIA_LINES_X, -1, L"", "via.number.x"},
         {kPBGA, [](auto& p) { B(p).solder_ball.layout = 3; }, r::IDS_RULE_LISTED_CHOICE,
          r::IDS_PROP_BALL_LAYOUT},
         {kTO263, [](auto& p) { D(p).composition.lead_type = 4; }, r::IDS_RULE_LISTED_CHOICE,
@@ -172,8 +186,8 @@ const std::vector<Row>& Corpus() {
                                 q.lead.thickness + q.bonded_part.thickness + q.chip.thickness;
          },
          r::IDS_RULE_WIRES_UNDER_MOLD_TOP, 0},
-        {kQFP, [](auto& p) { Q(p).suspension_lead.width = 4.5; }, r::IDS_RULE_SUSPENSION_ON_DIE_PAD,
-         0},
+        {kQFP, [](auto& p) { Q(p).die_pad.size = {2.6, 2.6}; Q(p).suspension_lead.width = 2.8; },
+         r::IDS_RULE_SUSPENSION_ON_DIE_PAD, 0},
         {kQFP, [](auto& p) { Q(p).die_pad.size = {2.6, 2.6}; Q(p).lead.width = 0.45;
                              Q(p).inner_lead.offset = 0.01; },
          r::IDS_RULE_INNER_LEADS_FILL, 0},
@@ -184,6 +198,7 @@ const std::vector<Row>& Corpus() {
         {kFCBGA,
          [](auto& p) {
              BGA& b = B(p);
+             b.chip.size = {0.25, 0.25};
              b.bump.number = 1;
              b.bump.diameter = std::sqrt(0.94 * 4.0 * b.chip.size.x * b.chip.size.y / M_PI);
          },
@@ -191,7 +206,7 @@ const std::vector<Row>& Corpus() {
         {kFCBGA,
          [](auto& p) {
              BGA& b = B(p);
-             b.bump.diameter = b.chip.size.x / 10.0;
+             b.bump.diameter = b.chip.size.x / 50.0;
              const double one = M_PI * b.bump.diameter * b.bump.diameter / 4.0;
              b.bump.number = static_cast<int>(std::ceil(0.94 * b.chip.size.x * b.chip.size.y / one));
          },
@@ -203,7 +218,11 @@ const std::vector<Row>& Corpus() {
              b.bump.thickness = 0.1, b.chip.thickness = 0.2, b.mold.thickness = 0.3;
          },
          0, 0},
-        {kPBGA, [](auto& p) { B(p).solder_ball.height = 4.0 * B(p).solder_ball.diameter; },
+        {kPBGA,
+         [](auto& p) {
+             B(p).solder_ball.diameter = 0.25;
+             B(p).solder_ball.height = 4.0 * B(p).solder_ball.diameter;
+         },
          r::IDS_RULE_BALL_HEIGHT, 0},
         {kPBGA, [](auto& p) { B(p).solder_ball.diameter = B(p).solder_ball.pitch; },
          r::IDS_RULE_BALL_PITCH_GAP, 0},
@@ -217,6 +236,15 @@ const std::vector<Row>& Corpus() {
          [](auto& p) { B(p).mold.thickness = B(p).bonded_part.thickness + B(p).chip.thickness; },
          r::IDS_RULE_WIRES_UNDER_MOLD_TOP, 0},
         {kPBGA, [](auto& p) { B(p).wire.number.x = 1000; }, r::IDS_RULE_WIRES_FILL, 0},
+        // 101 wires of 50 um fill a 5.05 mm fan, though the product rounds above it.
+        {kPBGA,
+         [](auto& p) {
+             BGA& b = B(p);
+             b.wire.diameter = 0.05;
+             b.wire.length.y = 0.05;
+             b.wire.number.x = 101;
+         },
+         0, 0},
         {kPBGA, [](auto& p) { B(p).wire.diameter = 0.4; }, r::IDS_RULE_WIRE_WITHIN_CHIP, 0},
         // The wires drop to the wiring area a diameter beyond their ends, inside the mold.
         {kPBGA, [](auto& p) { B(p).wire.length.x = 7; }, r::IDS_RULE_WIRES_IN_MOLD,
@@ -240,17 +268,20 @@ const std::vector<Row>& Corpus() {
         {kSOT223, [](auto& p) { D(p).inner_shape_param.diepad_x = 7; }, r::IDS_RULE_DIE_PAD_IN_MOLD,
          0},
         {kTO220, [](auto& p) { D(p).inner_shape_param.offset = 9; }, r::IDS_RULE_CHIP_IN_BODY, 0},
-        {kTO247, [](auto& p) { D(p).chip.thickness = 3.5; }, r::IDS_RULE_CHIP_IN_MOLD_HEIGHT,
-         0},
+        {kTO247, [](auto& p) { D(p).outer_shape_param.A = 3.2; D(p).chip.thickness = 2.0; },
+         r::IDS_RULE_CHIP_IN_MOLD_HEIGHT, 0},
         {kTO220, [](auto& p) { D(p).outer_shape_param.E1 = 10; }, r::IDS_RULE_PLATE_IN_MOLD, 0},
         {kTO252, [](auto& p) { D(p).inner_shape_param.inner_lead = 6.5; },
          r::IDS_RULE_LEADS_IN_BODY, 0},
-        // The offset and the depress only have to be above 0.
+        // The offset and the depress are at least what a lead frame is made with.
         {kSOT223, [](auto& p) { D(p).inner_shape_param.offset = 0.45; }, 0, 0},
-        {kSOT223, [](auto& p) { D(p).inner_shape_param.offset = 1e-6; }, 0, 0},
+        {kSOT223, [](auto& p) { D(p).inner_shape_param.offset = 1e-6; }, kBelow,
+         r::IDS_CHECK_OFFSET, -1, L"", "inner_shape_param.offset"},
         {kSOT223, [](auto& p) { D(p).inner_shape_param.offset = 0; }, kPositive,
          r::IDS_CHECK_OFFSET},
-        {kQFP, [](auto& p) { Q(p).die_pad.depress = 1e-6; }, 0, 0},
+        {kQFP, [](auto& p) { Q(p).die_pad.depress = 0.001; }, 0, 0},
+        {kQFP, [](auto& p) { Q(p).die_pad.depress = 1e-6; }, kBelow, r::IDS_CHECK_DIE_PAD_DEPRESS,
+         -1, L"", "die_pad.depress"},
         {kSOP, [](auto& p) { Q(p).die_pad.depress = 0; }, kPositive, r::IDS_CHECK_DIE_PAD_DEPRESS},
     };
     return rows;
@@ -266,7 +297,13 @@ TEST(PartRules, EachRuleGivesItsMessage) {
         EXPECT_EQ(broken.message, row.message);
         EXPECT_EQ(broken.name, row.name);
         EXPECT_EQ(broken.layer, row.layer);
-        EXPECT_EQ(broken.literal, row.literal);
+        if (row.key == nullptr) {
+            EXPECT_EQ(broken.literal, row.literal);
+        } else {
+            const auto facts = pkg::ReadRangeViolation(broken);
+            ASSERT_TRUE(facts);
+            EXPECT_EQ(facts->key, row.key);
+        }
     }
 }
 
@@ -338,11 +375,10 @@ TEST(PartRules, EveryRowOfEveryTableIsNeeded) {
     ExpectEveryRowNeeded(pkg::PowerDeviceRuleRows(), [](int t) { return t >= kTO220; },
                          [](pkg::SemiconductorPackage& p, int skip) {
                              const PowerDevice& d = D(p);
-                             const auto symbols = d.OutlineSymbols();
                              return pkg::CheckRuleRows(
                                  pkg::PowerDeviceRuleRows(),
                                  {d.inner_shape_param, d.outer_shape_param, d.chip, d.bond,
-                                  d.property, d.composition, symbols, d.TypeName()},
+                                  d.property, d.composition, d.TypeName()},
                                  skip);
                          });
 }

@@ -18,6 +18,7 @@
 
 #include "app/program_settings.h"
 #include "export/reg_link_manager/registance_link_manager.h"
+#include "models/pdevice/power_device.h"
 #include "models/qfp/qfp.h"
 #include "parts_ui/export_job.h"
 #include "parts_ui/output_resistance_dialog.h"
@@ -299,20 +300,32 @@ TEST_F(RealRun, FailedRowsSayWhyInTheMessageAndTheOutputPane) {
         std::ofstream out(invalid);
         ASSERT_TRUE(part->WritePartFile(out));
     }
+    // A TO-220 whose centre lead, run low and long, passes through its chip.
+    auto through = default_parts::MakeDefault("TO-220");
+    auto& device = dynamic_cast<pkg::pdevice::PowerDevice&>(*through);
+    device.outer_shape_param.A2 = 0.6;
+    device.inner_shape_param.inner_lead = 4.5;
+    const fs::path lead = parts_ / "TO-220" / "lead.qvx";
+    {
+        std::ofstream out(lead);
+        ASSERT_TRUE(through->WritePartFile(out));
+    }
     auto* log = new zentrik_test::LogFrame(wxSize(600, 400));
     wxTheApp->SetTopWindow(log);
     const std::vector<std::wstring> reasons = {
         L"Specify Pitch of solder ball greater than 0.",
         L"This package type has no such model.",
         L"The modeling type is unknown.",
+        L"The model of the part is not sound: chip_group / chip and lead_group / lead(1) overlap.",
     };
     {
         ProgressRun run({{L"pitch", invalid.wstring(), L"Two-resistor model", L"pitch"},
                          {L"to220", Part("TO-220"), L"Simple", L"to220"},
-                         {L"odd", Part("QFP"), L"Compact", L"odd"}},
+                         {L"odd", Part("QFP"), L"Compact", L"odd"},
+                         {L"lead", lead.wstring(), L"Detail", L"lead"}},
                         std::make_shared<parts_ui::SettingsExportServices>(settings), Out(true));
         ASSERT_TRUE(run.ShowAndFinish());
-        for (int r = 0; r < 3; ++r) {
+        for (int r = 0; r < 4; ++r) {
             EXPECT_EQ(run.State(r), L"Failed") << r;
             EXPECT_EQ(run.Message(r), reasons[r]) << r;
         }
@@ -332,7 +345,8 @@ TEST_F(RealRun, FailedRowsSayWhyInTheMessageAndTheOutputPane) {
     wxTheApp->SetTopWindow(nullptr);
     log->Destroy();
     EXPECT_TRUE(pane.StartsWith(L"pitch: " + reasons[0] + L"\nto220: " + reasons[1] + L"\nodd: " +
-                                reasons[2] + L"\nfine: The solver grid would have "))
+                                reasons[2] + L"\nlead: " + reasons[3] +
+                                L"\nfine: The solver grid would have "))
         << pane;
     EXPECT_TRUE(OutputFiles().empty());
     EXPECT_EQ(compact_test::EntryCount(tmp_), 0u);

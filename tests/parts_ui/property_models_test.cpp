@@ -408,10 +408,10 @@ TEST_F(PropertyModelTest, EditsApplyAsChosen) {
 TEST_F(PropertyModelTest, BGAValidationStopsAtTheFirstFailure) {
     BGAParameters p;
     p.type_name = "pbga";
-    p.mold = pkg::Mold{{1, 1}, 1, 1, 0, 0};
+    p.mold = pkg::Mold{{1, 1}, 1, 1, 1850, 1100};
     p.chip = pkg::Chip{{1, 1}, 1, 0, 0, 0, 0};
     p.composition.wire = true;
-    p.wire.diameter = 1;
+    p.wire.diameter = 0.05;
     p.wire.thermal_conductivity = 1;
     p.wire.length = pkg::XY{0.0, 1.0};
     EXPECT_FALSE(ValidateBGAParameters(p));
@@ -548,6 +548,19 @@ TEST_F(PropertyModelTest, ValidationRefusesValuesOutsideTheirRange) {
     EXPECT_FALSE(ValidateBGAParameters(p));
     EXPECT_EQ(Only(), L"バンプの密度 (bump.bump_density) には0.1以上23000以下の値 (kg/m³) を"
                       L"指定して下さい。1e+09は最も密度の高い固体を上回ります。");
+}
+
+// What the built model breaks is refused at Save and Preview with the export's own words,
+// naming both solids: a TO-220's centre lead run through its chip.
+TEST_F(PropertyModelTest, ValidationRefusesWhatTheBuiltModelBreaks) {
+    auto to220 = std::make_shared<pkg::pdevice::TO220DetailedModel>();
+    to220->outer_shape_param.A2 = 0.6;
+    to220->inner_shape_param.inner_lead = 4.5;
+    const PropertyModel model = BuildPowerDevicePropertyTree(*to220);
+    EXPECT_FALSE(ValidatePowerDeviceParameters(ApplyPowerDeviceProperties(model.index, "TO-220"),
+                                               model.index, "TO-220"));
+    EXPECT_EQ(Only(), L"The model of the part is not sound: chip_group / chip and "
+                      L"lead_group / lead(1) overlap.");
 }
 
 }  // namespace
