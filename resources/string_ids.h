@@ -426,6 +426,7 @@ enum StringId : std::uint32_t {
     IDS_RUN_RESISTANCE_NOT_FINITE = 6622,
     IDS_RUN_RESISTANCE_TOO_LOW = 6623,
     IDS_RUN_LIST_FILE_STALE_REMOVED = 6624,
+    IDS_RUN_CABINET_NOT_WRITTEN_LIST_REMOVED = 6625,
     // Physical ranges of the parameters: messages, units and why each bound stands.
     IDS_RANGE_BELOW = 7000,
     IDS_RANGE_ABOVE = 7001,

@@ -512,6 +512,10 @@ const std::vector<StringRow> kRows = {
      L"計算した熱抵抗 %1 が、パーツの材料と大きさで可能な値より小さいため、出力しません。"},
     {IDS_RUN_LIST_FILE_STALE_REMOVED, L"The list file %1 could not be written; the older list file there was removed.",
      L"リストファイル %1 を書き込めませんでした。以前のリストファイルは削除しました。"},
+    {IDS_RUN_CABINET_NOT_WRITTEN_LIST_REMOVED,
+     L"The output file %1 could not be written; the older list file beside it could not be put "
+     L"back and was removed.",
+     L"出力ファイル %1 を書き込めませんでした。その横にあった以前のリストファイルは元に戻せなかったため削除しました。"},
     {IDS_RANGE_BELOW, L"Specify %1 (%2) from %3 to %4%5: %6 is less than the %7.", L"%1 (%2) には%3以上%4以下の値%5を指定して下さい。%6は%7を下回ります。"},
     {IDS_RANGE_ABOVE, L"Specify %1 (%2) from %3 to %4%5: %6 is more than the %7.", L"%1 (%2) には%3以上%4以下の値%5を指定して下さい。%6は%7を上回ります。"},
     {IDS_NAME_DIE_PAD_THICKNESS, L"Die pad thickness", L"ダイパッドの厚さ"},
