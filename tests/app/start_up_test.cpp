@@ -82,6 +82,12 @@ TEST_F(StartUp, ARecordedHomeFolderThatIsNotAbsoluteGivesWayToTheDefault) {
     std::vector<std::wstring> notes;
     EXPECT_EQ(InitHomeDirectory(&notes), priced + L"/");
     EXPECT_TRUE(notes.empty());
+
+    // Nor does a relative configuration base make a relative default: it is not used.
+    setenv("XDG_CONFIG_HOME", "relconfig", 1);
+    const std::wstring home = InitHomeDirectory();
+    EXPECT_EQ(home.rfind(platform::PathToWide(dir / "home" / ".config") + L"/", 0), 0u) << home;
+    EXPECT_FALSE(fs::exists(fs::current_path() / "relconfig"));
 }
 
 // A key file past the bound is read as empty and never written over: the start takes the
