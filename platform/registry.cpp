@@ -188,11 +188,19 @@ std::optional<std::wstring> Registry::ReadString(RegistryRoot root, const std::w
 
 bool Registry::WriteString(const std::wstring& key, const std::wstring& valueName,
                            const std::wstring& value, std::string* reason) {
+    return WriteStrings(key, {{valueName, value}}, reason);
+}
+
+bool Registry::WriteStrings(const std::wstring& key,
+                            const std::vector<std::pair<std::wstring, std::wstring>>& values,
+                            std::string* reason) {
     const auto fail = [reason](const char* why) {
         if (reason != nullptr) *reason = why;
         return false;
     };
-    if (!ValidValueName(valueName)) return fail("the value has no usable name");
+    for (const auto& [valueName, value] : values) {
+        if (!ValidValueName(valueName)) return fail("the value has no usable name");
+    }
     const fs::path file = UserKeyFile(key);
     if (file.empty()) return fail("the key has no file");
     std::error_code error;
@@ -209,7 +217,9 @@ bool Registry::WriteString(const std::wstring& key, const std::wstring& valueNam
     if (read.refused) return fail("the key file is refused as it stands");
     auto config = ParseKey(read.bytes);
     wxLogNull quiet;
-    if (!config->Write(ToWx(valueName), ToWx(value))) return fail("the value cannot be set");
+    for (const auto& [valueName, value] : values) {
+        if (!config->Write(ToWx(valueName), ToWx(value))) return fail("the value cannot be set");
+    }
     wxMemoryOutputStream out;
     if (!config->Save(out, wxConvUTF8)) return fail("the key file cannot be composed");
     const size_t size = out.GetSize();

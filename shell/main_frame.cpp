@@ -549,11 +549,13 @@ std::wstring MainFrame::SaveLayout() {
     std::wostringstream out;
     out << rect.x << L',' << rect.y << L',' << rect.width << L',' << rect.height << L','
         << (IsMaximized() ? 1 : 0);
-    // Both values go to the same key file: the first failure says it for both.
+    // Both values in one write: a refused or failed write keeps the older place and layout
+    // together, as the report says.
     std::string reason;
-    if (platform::Registry::WriteString(GetProductKey(), kRectValue, out.str(), &reason) &&
-        platform::Registry::WriteString(GetProductKey(), kLayoutValue,
-                                        manager_.SaveLayout().ToStdWstring(), &reason))
+    if (platform::Registry::WriteStrings(
+            GetProductKey(),
+            {{kRectValue, out.str()}, {kLayoutValue, manager_.SaveLayout().ToStdWstring()}},
+            &reason))
         return std::wstring();
     // A key file refused since the start was said then to be left as it is.
     if (keyRefusedAtStart_ && platform::Registry::IsKeyRefused(GetProductKey()))
