@@ -414,6 +414,7 @@ enum StringId : std::uint32_t {
     IDS_OPEN_NOT_A_NUMBER = 6778,
     IDS_OPEN_NOT_AN_INTEGER = 6779,
     IDS_OPEN_NOT_A_BOOLEAN = 6780,
+    IDS_FRAME_RECORD_DAMAGED = 6781,
     // The check of a built model, and why a compact run refuses its solve.
     IDS_MODEL_SOLID_NO_SIZE = 6600,
     IDS_MODEL_SOLID_BELOW_BOARD = 6601,

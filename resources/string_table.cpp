@@ -443,6 +443,9 @@ const std::vector<StringRow> kRows = {
     {IDS_LAYOUT_RECORD_DAMAGED,
      L"The saved pane layout is damaged at \"%1\": the panes take their first-start places.",
      L"保存されたペインの配置が \"%1\" で壊れているため、ペインは初回起動時の配置になります。"},
+    {IDS_FRAME_RECORD_DAMAGED,
+     L"The saved window place \"%1\" is damaged: the window takes its first-start place.",
+     L"保存されたウィンドウの位置 \"%1\" が壊れているため、ウィンドウは初回起動時の位置になります。"},
     {IDS_HOME_FOLDER_NOT_ABSOLUTE,
      L"The home folder \"%1\" in the key file is no absolute path or holds an unexpanded "
      L"variable; the default home folder is used.",

@@ -324,6 +324,23 @@ wxString FitDockSizes(const wxString& perspective, const wxSize& saved, const wx
     return wxJoin(entries, '|', '\0');
 }
 
+bool ReadFrameRecord(const wxString& text, wxRect& rect, bool& maximized) {
+    const wxArrayString fields = wxSplit(text, ',', '\0');
+    if (fields.size() != 4 && fields.size() != 5) return false;
+    long numbers[5] = {0, 0, 0, 0, 0};
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (!fields[i].ToLong(&numbers[i])) return false;
+    }
+    if (!Within(numbers[0], -kMaxPixels, kMaxPixels) ||
+        !Within(numbers[1], -kMaxPixels, kMaxPixels) || !Within(numbers[2], 1, kMaxPixels) ||
+        !Within(numbers[3], 1, kMaxPixels) || !Within(numbers[4], 0, 1))
+        return false;
+    rect = wxRect(static_cast<int>(numbers[0]), static_cast<int>(numbers[1]),
+                  static_cast<int>(numbers[2]), static_cast<int>(numbers[3]));
+    maximized = numbers[4] == 1;
+    return true;
+}
+
 wxRect MovedOnto(const wxRect& rect, const wxRect& area) {
     wxRect moved(rect.GetPosition(),
                  wxSize(std::min(rect.width, area.width), std::min(rect.height, area.height)));
