@@ -337,6 +337,11 @@ TEST_F(Panes, ARecordBeyondWhatTheFrameHoldsIsDamagedAndEveryStartGoesOn) {
         damaged("dock_size\\([0-9]+,([0-9]+),", "2000000000"),
         damaged("name=properties;[^|]*;prop=([0-9]+)", "2147483647"),
         damaged("name=output;[^|]*;floatw=(-?[0-9]+)", "-2000000000"),
+        // The toolkit reads a field's name in any case, and stops on any name it does not
+        // write: both would pass the bounds.
+        damaged("name=properties;[^|]*;(layer)=", "LAYER"),
+        damaged("name=properties;[^|]*;(row)=", "foo=1;row"),
+        damaged("#[^#]*#[^#]*;(pos)=", "depth=1;pos"),
         [&] {
             wxString text = saved;
             EXPECT_EQ(text.Replace("tabs0", "tabs2147483647"), 2u);
