@@ -5,8 +5,6 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "export/exporter/cab_exporter.h"
 #include "export/exporter/compact_xml_writer.h"
@@ -95,7 +93,7 @@ ListFileStaging::ListFileStaging(const std::wstring& target) {
 }
 
 ListFileStaging::~ListFileStaging() {
-    if (!aside_.empty()) std::rename(aside_.c_str(), target_.c_str());
+    PutBack();
     if (!folder_.empty()) {
         std::error_code ignored;
         std::filesystem::remove_all(folder_, ignored);
@@ -112,16 +110,24 @@ void ListFileStaging::StepAside() {
     aside_mode_ = info.st_mode & 07777;
 }
 
+bool ListFileStaging::PutBack() {
+    if (aside_.empty()) return true;
+    const bool back = std::rename(aside_.c_str(), target_.c_str()) == 0;
+    // Left under a temporary's name, the older report would go at the next start anyway.
+    if (!back) platform::RemoveQuietly(aside_);
+    aside_.clear();
+    return back;
+}
+
 void ListFileStaging::PutInPlace() {
     if (target_.empty()) return;
     std::string bytes;
     bool written = false;
     const std::filesystem::path staged = platform::PathFromWide(solver_path_);
-    if (!solver_path_.empty() && IsRegularFile(staged)) {
-        std::ifstream in(staged, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        written = !in.bad() && platform::WriteFileAtomically(target_, bytes);
-    }
+    // A staged report that cannot be read whole is no report: never an empty or cut list
+    // file beside the cabinet.
+    if (!solver_path_.empty() && IsRegularFile(staged) && platform::ReadWholeFile(staged, bytes))
+        written = platform::WriteFileAtomically(target_, bytes);
     if (written) {
         // A list file that replaces an older one keeps its permissions.
         if (!aside_.empty()) {
@@ -192,6 +198,9 @@ bool ComputeAndExportCompactModel(CompactModelRequest& request, const std::wstri
         list.StepAside();
         if (!ExportModelFiles(package_type, model_kind, *model, request.values.data(), stem,
                               base)) {
+            if (!list.PutBack())
+                ReportRunFailure(resources::IDS_RUN_CABINET_NOT_WRITTEN_LIST_REMOVED,
+                                 cabinet_path);
             return false;
         }
         list.PutInPlace();

@@ -29,7 +29,7 @@ class ListFileStaging {
 public:
     // An empty target stages nothing: no list file was asked for.
     explicit ListFileStaging(const std::wstring& target);
-    // Removes the staging folder; an older list file still aside goes back.
+    // Removes the staging folder; an older list file still aside goes back (PutBack).
     ~ListFileStaging();
     ListFileStaging(const ListFileStaging&) = delete;
     ListFileStaging& operator=(const ListFileStaging&) = delete;
@@ -40,6 +40,10 @@ public:
     const std::wstring& SolverPath() const { return solver_path_; }
     // Before the cabinet is written: an older list file at the target steps aside.
     void StepAside();
+    // After a cabinet that could not be written: the older list file goes back. False when
+    // it cannot, and it is removed then, so no report of another run stays beside the
+    // older cabinet unsaid.
+    bool PutBack();
     // After the cabinet is written: the new list file takes its place. One that was asked
     // for and not written is said as the run's note, and an older one does not stay.
     void PutInPlace();

@@ -123,4 +123,26 @@ bool WriteNewFileAtomically(const fs::path& target, std::string_view bytes, std:
     return WriteBesideAndRename(target, bytes, false, error, written);
 }
 
+bool ReadWholeFile(const fs::path& path, std::string& bytes) {
+    bytes.clear();
+    // Non-blocking, so a FIFO in the file's place cannot hold the caller up.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct stat info {};
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    char chunk[64 * 1024];
+    while (ok) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        bytes.append(chunk, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    if (!ok) bytes.clear();
+    return ok;
+}
+
 }  // namespace platform

@@ -24,4 +24,9 @@ bool WriteFileAtomically(const std::filesystem::path& target, std::string_view b
 bool WriteNewFileAtomically(const std::filesystem::path& target, std::string_view bytes,
                             std::string* error = nullptr, FileIdentity* written = nullptr);
 
+// The whole of the regular file at `path` (links followed); false, with `bytes` empty, when
+// there is none or it cannot be opened or read to its end. Never throws, as the standard
+// streams do on a read error.
+bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes);
+
 }  // namespace platform

@@ -37,32 +37,44 @@ wxString ToWx(const std::wstring& text) { return wxString(text.c_str(), text.siz
 
 std::wstring FromWx(const wxString& text) { return text.ToStdWstring(); }
 
-// Whether a key file's text holds only what the program writes: "name=value" lines of the
-// top group, in UTF-8. The configuration reader nests a group once per '/' of a group
-// header's name and frees the nesting recursively, so a header 150000 levels deep overflows
-// the stack; no line may therefore hold a '[' before its '=' (where a header's would stand,
-// however the reader skips the blanks before it). A NUL or a UTF-16 or UTF-32 byte-order
-// mark, which would have the reader take the text in another form, is refused too, and so
-// are more lines than any key holds: the reader sorts each value in as it comes, so a
-// megabyte of short values in reverse order takes seconds, and it is read several times a
-// start.
+// Whether one line of a key file is one the reader takes as the program writes it: blank,
+// a comment, or a value whose name, from the first character that is no blank to the '=',
+// is printable ASCII without '[' or a backslash. The configuration reader nests a group
+// once per '/' of a group header's name and frees the nesting recursively, so a header
+// 150000 levels deep overflows the stack; and it stops on an assertion, whose dialog would
+// hold every start, at a value whose name is empty once its blanks and escapes are taken
+// away ("=x", or a lone backslash before the '='). The reader also skips blanks beyond
+// ASCII where the locale has them, which is why a name may hold nothing else.
+bool IsPlainKeyLine(std::string_view line) {
+    const std::size_t first = line.find_first_not_of(" \t\v\f");
+    if (first == std::string_view::npos || line[first] == '#' || line[first] == ';') return true;
+    const std::string_view name = line.substr(first, line.find('=', first) - first);
+    if (name.empty()) return false;
+    for (const char c : name) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte >= 0x7F || c == '[' || c == '\\') return false;
+    }
+    return true;
+}
+
+// Whether a key file's text holds only what the program writes: plain lines (above) of the
+// top group, in UTF-8. A NUL or a UTF-16 or UTF-32 byte-order mark, which would have the
+// reader take the text in another form, is refused too, and so are more lines than any key
+// holds: the reader sorts each value in as it comes, so a megabyte of short values in
+// reverse order takes seconds, and it is read several times a start.
 bool IsPlainKeyText(std::string_view bytes) {
     if (bytes.find('\0') != std::string_view::npos) return false;
     if (bytes.substr(0, 2) == "\xFE\xFF" || bytes.substr(0, 2) == "\xFF\xFE") return false;
-    bool beforeValue = true;
     std::size_t lines = 0;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if (c == '\n' || c == '\r') {
-            // "\r\n" ends one line, as a lone '\r' or '\n' does.
-            const bool pair = c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n';
-            if (!pair && ++lines > Registry::kMaxKeyFileLines) return false;
-            beforeValue = true;
-        } else if (c == '=') {
-            beforeValue = false;
-        } else if (c == '[' && beforeValue) {
-            return false;
-        }
+    // A UTF-8 byte-order mark, as some editors write one, is not part of the first name.
+    std::size_t start = bytes.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+    for (std::size_t i = start; i <= bytes.size(); ++i) {
+        if (i < bytes.size() && bytes[i] != '\n' && bytes[i] != '\r') continue;
+        if (!IsPlainKeyLine(bytes.substr(start, i - start))) return false;
+        // "\r\n" ends one line, as a lone '\r' or '\n' does.
+        if (i + 1 < bytes.size() && bytes[i] == '\r' && bytes[i + 1] == '\n') ++i;
+        if (i < bytes.size() && ++lines > Registry::kMaxKeyFileLines) return false;
+        start = i + 1;
     }
     return true;
 }
@@ -188,11 +200,19 @@ std::optional<std::wstring> Registry::ReadString(RegistryRoot root, const std::w
 
 bool Registry::WriteString(const std::wstring& key, const std::wstring& valueName,
                            const std::wstring& value, std::string* reason) {
+    return WriteStrings(key, {{valueName, value}}, reason);
+}
+
+bool Registry::WriteStrings(const std::wstring& key,
+                            const std::vector<std::pair<std::wstring, std::wstring>>& values,
+                            std::string* reason) {
     const auto fail = [reason](const char* why) {
         if (reason != nullptr) *reason = why;
         return false;
     };
-    if (!ValidValueName(valueName)) return fail("the value has no usable name");
+    for (const auto& [valueName, value] : values) {
+        if (!ValidValueName(valueName)) return fail("the value has no usable name");
+    }
     const fs::path file = UserKeyFile(key);
     if (file.empty()) return fail("the key has no file");
     std::error_code error;
@@ -209,7 +229,9 @@ bool Registry::WriteString(const std::wstring& key, const std::wstring& valueNam
     if (read.refused) return fail("the key file is refused as it stands");
     auto config = ParseKey(read.bytes);
     wxLogNull quiet;
-    if (!config->Write(ToWx(valueName), ToWx(value))) return fail("the value cannot be set");
+    for (const auto& [valueName, value] : values) {
+        if (!config->Write(ToWx(valueName), ToWx(value))) return fail("the value cannot be set");
+    }
     wxMemoryOutputStream out;
     if (!config->Save(out, wxConvUTF8)) return fail("the key file cannot be composed");
     const size_t size = out.GetSize();

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -43,6 +45,11 @@ public:
     // kept then. `reason`, when given, says why in English.
     static bool WriteString(const std::wstring& key, const std::wstring& valueName,
                             const std::wstring& value, std::string* reason = nullptr);
+    // Sets several values of one key in one write, as WriteString does: all of them or, on
+    // any failure, none.
+    static bool WriteStrings(const std::wstring& key,
+                             const std::vector<std::pair<std::wstring, std::wstring>>& values,
+                             std::string* reason = nullptr);
 
     // Whether the current user's file of `key` is there but refused (too large, unreadable,
     // no regular file, more than plain values).

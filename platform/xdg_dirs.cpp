@@ -14,9 +14,10 @@ namespace platform {
 
 namespace {
 
-std::string Environment(const char* name) {
+// The variable's value when it is an absolute path; empty otherwise.
+std::string AbsoluteEnvironment(const char* name) {
     const char* value = std::getenv(name);
-    return value ? value : "";
+    return value != nullptr && value[0] == '/' ? value : "";
 }
 
 // The value of XDG_DOCUMENTS_DIR in a user-dirs.dirs file: "$HOME/yyy" or "/yyy",
@@ -45,29 +46,31 @@ std::string DocumentsEntry(const fs::path& file, const std::string& home) {
 }  // namespace
 
 fs::path UserHomeDirectory() {
-    const std::string home = Environment("HOME");
+    const std::string home = AbsoluteEnvironment("HOME");
     if (!home.empty()) return home;
-    if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir) {
+    if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir &&
+                                                       entry->pw_dir[0] == '/') {
         return entry->pw_dir;
     }
     return {};
 }
 
 fs::path ConfigHome() {
-    const std::string configHome = Environment("XDG_CONFIG_HOME");
+    const std::string configHome = AbsoluteEnvironment("XDG_CONFIG_HOME");
     if (!configHome.empty()) return configHome;
     const fs::path home = UserHomeDirectory();
     return home.empty() ? fs::path() : home / ".config";
 }
 
 std::vector<fs::path> ConfigDirs() {
-    const std::string list = Environment("XDG_CONFIG_DIRS");
+    const char* value = std::getenv("XDG_CONFIG_DIRS");
+    const std::string list = value != nullptr ? value : "";
     std::vector<fs::path> dirs;
     size_t from = 0;
     while (from <= list.size()) {
         size_t to = list.find(':', from);
         if (to == std::string::npos) to = list.size();
-        if (to > from) dirs.emplace_back(list.substr(from, to - from));
+        if (to > from && list[from] == '/') dirs.emplace_back(list.substr(from, to - from));
         from = to + 1;
     }
     if (dirs.empty()) dirs.emplace_back("/etc/xdg");
@@ -80,7 +83,8 @@ fs::path DocumentsDirectory() {
     if (!configHome.empty()) {
         const std::string documents = DocumentsEntry(configHome / "user-dirs.dirs", home.native());
         std::error_code error;
-        if (!documents.empty() && fs::is_directory(documents, error)) return documents;
+        if (!documents.empty() && documents[0] == '/' && fs::is_directory(documents, error))
+            return documents;
     }
     return home;
 }

@@ -402,6 +402,7 @@ enum StringId : std::uint32_t {
     IDS_OPEN_NOT_A_NUMBER = 6778,
     IDS_OPEN_NOT_AN_INTEGER = 6779,
     IDS_OPEN_NOT_A_BOOLEAN = 6780,
+    IDS_FRAME_RECORD_DAMAGED = 6781,
     // The check of a built model, and why a compact run refuses its solve.
     IDS_MODEL_SOLID_NO_SIZE = 6600,
     IDS_MODEL_SOLID_BELOW_BOARD = 6601,
@@ -414,6 +415,7 @@ enum StringId : std::uint32_t {
     IDS_RUN_RESISTANCE_NOT_FINITE = 6622,
     IDS_RUN_RESISTANCE_TOO_LOW = 6623,
     IDS_RUN_LIST_FILE_STALE_REMOVED = 6624,
+    IDS_RUN_CABINET_NOT_WRITTEN_LIST_REMOVED = 6625,
     // Physical ranges of the parameters: messages, units and why each bound stands.
     IDS_RANGE_BELOW = 7000,
     IDS_RANGE_ABOVE = 7001,

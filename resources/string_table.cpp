@@ -431,6 +431,9 @@ const std::vector<StringRow> kRows = {
     {IDS_LAYOUT_RECORD_DAMAGED,
      L"The saved pane layout is damaged at \"%1\": the panes take their first-start places.",
      L"保存されたペインの配置が \"%1\" で壊れているため、ペインは初回起動時の配置になります。"},
+    {IDS_FRAME_RECORD_DAMAGED,
+     L"The saved window place \"%1\" is damaged: the window takes its first-start place.",
+     L"保存されたウィンドウの位置 \"%1\" が壊れているため、ウィンドウは初回起動時の位置になります。"},
     {IDS_HOME_FOLDER_NOT_ABSOLUTE,
      L"The home folder \"%1\" in the key file is no absolute path or holds an unexpanded "
      L"variable; the default home folder is used.",
@@ -502,6 +505,10 @@ const std::vector<StringRow> kRows = {
      L"計算した熱抵抗 %1 が、パーツの材料と大きさで可能な値より小さいため、出力しません。"},
     {IDS_RUN_LIST_FILE_STALE_REMOVED, L"The list file %1 could not be written; the older list file there was removed.",
      L"リストファイル %1 を書き込めませんでした。以前のリストファイルは削除しました。"},
+    {IDS_RUN_CABINET_NOT_WRITTEN_LIST_REMOVED,
+     L"The output file %1 could not be written; the older list file beside it could not be put "
+     L"back and was removed.",
+     L"出力ファイル %1 を書き込めませんでした。その横にあった以前のリストファイルは元に戻せなかったため削除しました。"},
     {IDS_RANGE_BELOW, L"Specify %1 (%2) from %3 to %4%5: %6 is less than the %7.", L"%1 (%2) には%3以上%4以下の値%5を指定して下さい。%6は%7を下回ります。"},
     {IDS_RANGE_ABOVE, L"Specify %1 (%2) from %3 to %4%5: %6 is more than the %7.", L"%1 (%2) には%3以上%4以下の値%5を指定して下さい。%6は%7を上回ります。"},
     {IDS_NAME_DIE_PAD_THICKNESS, L"Die pad thickness", L"ダイパッドの厚さ"},

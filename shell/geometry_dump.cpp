@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -21,6 +22,7 @@
 #include "parts_ui/parts_view.h"
 #include "parts_ui/properties_view.h"
 #include "platform/gtk_window.h"
+#include "platform/temp_names.h"
 #include "shell/pane_layout.h"
 
 namespace {
@@ -56,7 +58,10 @@ class GeometryDump {
         }
         pending_.clear();
         written_ = text;
-        const std::string temporary = path_ + ".tmp";
+        const std::filesystem::path target(path_);
+        const std::string temporary =
+            (target.parent_path() / platform::UniqueTempName(platform::BesideFilePrefix(target)))
+                .string();
         {
             std::ofstream file(temporary, std::ios::trunc);
             file << text;

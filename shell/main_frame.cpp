@@ -432,25 +432,23 @@ void MainFrame::RestoreRectangle() {
         platform::Registry::ReadString(platform::RegistryRoot::CurrentUser, GetProductKey(),
                                        kRectValue);
     if (!text) return;
-    std::wistringstream in(*text);
-    int x = 0, y = 0, width = 0, height = 0, maximized = 0;
-    wchar_t comma1 = 0, comma2 = 0, comma3 = 0, comma4 = 0;
-    in >> x >> comma1 >> y >> comma2 >> width >> comma3 >> height;
-    if (!in || comma1 != L',' || comma2 != L',' || comma3 != L',') return;
-    // The maximised state follows the rectangle; a value without it is not maximised.
-    if (in >> comma4 >> maximized && comma4 != L',') return;
+    wxRect saved;
+    bool maximized = false;
+    if (!ReadFrameRecord(wxString(*text), saved, maximized)) {
+        frameRecordDamaged_ = *text;  // said once the output pane can show it
+        return;
+    }
     // A rectangle off every screen (a display that is gone) keeps the default place; one
-    // larger than its screen (a damaged or foreign value) is fitted onto it, and so is one
-    // whose corner stood just off it, as a window manager may report a frame it is placing.
-    const int display = DisplayMostUnder(x, y, width, height);
-    if (width >= 200 && height >= 150 && display != wxNOT_FOUND) {
-        const wxRect rect =
-            MovedOnto(wxRect(x, y, width, height), wxDisplay(display).GetClientArea());
+    // larger than its screen is fitted onto it, and so is one whose corner stood just off
+    // it, as a window manager may report a frame it is placing.
+    const int display = DisplayMostUnder(saved.x, saved.y, saved.width, saved.height);
+    if (saved.width >= 200 && saved.height >= 150 && display != wxNOT_FOUND) {
+        const wxRect rect = MovedOnto(saved, wxDisplay(display).GetClientArea());
         SetSize(rect);
         normalRect_ = rect;
     }
     // Wherever its rectangle lay, a frame left maximised comes back maximised.
-    if (maximized == 1) Maximize();
+    if (maximized) Maximize();
 }
 
 void MainFrame::KeepNormalRect() {
@@ -484,6 +482,14 @@ void MainFrame::KeepNormalRectLater() {
 }
 
 void MainFrame::ArrangeFloatingPanes() {
+    if (!frameRecordDamaged_.empty()) {
+        constexpr size_t kShown = 60;
+        std::wstring shown = frameRecordDamaged_.substr(0, kShown);
+        if (frameRecordDamaged_.size() > kShown) shown += L'\u2026';
+        LogToOutput("%s", resources::FormatString1(
+                              resources::LoadText(resources::IDS_FRAME_RECORD_DAMAGED), shown));
+        frameRecordDamaged_.clear();
+    }
     const auto layout =
         platform::Registry::ReadString(platform::RegistryRoot::CurrentUser, GetProductKey(),
                                        kLayoutValue);
@@ -549,11 +555,13 @@ std::wstring MainFrame::SaveLayout() {
     std::wostringstream out;
     out << rect.x << L',' << rect.y << L',' << rect.width << L',' << rect.height << L','
         << (IsMaximized() ? 1 : 0);
-    // Both values go to the same key file: the first failure says it for both.
+    // Both values in one write: a refused or failed write keeps the older place and layout
+    // together, as the report says.
     std::string reason;
-    if (platform::Registry::WriteString(GetProductKey(), kRectValue, out.str(), &reason) &&
-        platform::Registry::WriteString(GetProductKey(), kLayoutValue,
-                                        manager_.SaveLayout().ToStdWstring(), &reason))
+    if (platform::Registry::WriteStrings(
+            GetProductKey(),
+            {{kRectValue, out.str()}, {kLayoutValue, manager_.SaveLayout().ToStdWstring()}},
+            &reason))
         return std::wstring();
     // A key file refused since the start was said then to be left as it is.
     if (keyRefusedAtStart_ && platform::Registry::IsKeyRefused(GetProductKey()))

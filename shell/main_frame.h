@@ -151,4 +151,6 @@ private:
     bool floatingArranged_ = false;
     bool closing_ = false;
     bool keyRefusedAtStart_ = false;
+    // The key file's place of the frame when it could not be used, until it is said.
+    std::wstring frameRecordDamaged_;
 };

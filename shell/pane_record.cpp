@@ -63,25 +63,41 @@ wxArrayString SplitAsToolkit(const wxString& text, wxChar separator) {
 
 bool Within(long value, long low, long high) { return value >= low && value <= high; }
 
-// The values a numeric field of a pane entry may take.
-std::pair<long, long> FieldBounds(const wxString& key) {
-    if (key == "state") return {0, 0xFFFFFFFFL};
-    if (key == "dir") return {wxAUI_DOCK_NONE, wxAUI_DOCK_CENTER};
-    if (key == "layer" || key == "row" || key == "pos") return {0, kMaxDockPlace};
-    if (key == "prop") return {0, kMaxProportion};
-    if (key == "floatx" || key == "floaty") return {-kMaxPixels, kMaxPixels};
-    return {-1, kMaxPixels};  // least, best, largest and floating sizes; -1 for none
+// The values a numeric field of a pane entry may take; false for a field the toolkit does
+// not write. It stops at any such field on an assertion, which would hold every start on
+// its dialog, and it reads a field's name without regard to case or blanks, so "LAYER"
+// would pass for a layer beyond these bounds.
+bool FieldBounds(const wxString& key, std::pair<long, long>& bounds) {
+    if (key == "state") {
+        bounds = {0, 0xFFFFFFFFL};
+    } else if (key == "dir") {
+        bounds = {wxAUI_DOCK_NONE, wxAUI_DOCK_CENTER};
+    } else if (key == "layer" || key == "row" || key == "pos") {
+        bounds = {0, kMaxDockPlace};
+    } else if (key == "prop") {
+        bounds = {0, kMaxProportion};
+    } else if (key == "floatx" || key == "floaty") {
+        bounds = {-kMaxPixels, kMaxPixels};
+    } else if (key == "bestw" || key == "besth" || key == "minw" || key == "minh" ||
+               key == "maxw" || key == "maxh" || key == "floatw" || key == "floath") {
+        bounds = {-1, kMaxPixels};  // -1 for none
+    } else {
+        return false;
+    }
+    return true;
 }
 
-// The first field of a pane entry that is no number or lies outside its bounds; empty when
-// every value can be used.
+// The first field of a pane entry that the toolkit does not write, is no number or lies
+// outside its bounds; empty when every value can be used.
 wxString PaneEntryFault(const wxString& entry) {
     for (const wxString& field : SplitAsToolkit(entry, ';')) {
         const wxString key = field.BeforeFirst('=');
         if (field.empty() || key == "name" || key == "caption") continue;
         long value = 0;
-        const auto [low, high] = FieldBounds(key);
-        if (!field.AfterFirst('=').ToLong(&value) || !Within(value, low, high)) return field;
+        std::pair<long, long> bounds;
+        if (!FieldBounds(key, bounds) || !field.AfterFirst('=').ToLong(&value) ||
+            !Within(value, bounds.first, bounds.second))
+            return field;
     }
     return wxString();
 }
@@ -202,10 +218,10 @@ void BoundEntries(const std::vector<wxString*>& texts) {
         for (wxString& field : e.fields) {
             const wxString key = field.BeforeFirst('=');
             long value = 0;
-            if (key == "name" || key == "caption" || !field.AfterFirst('=').ToLong(&value))
-                continue;
-            const auto [low, high] = FieldBounds(key);
-            field = wxString::Format("%s=%ld", key, std::clamp(value, low, high));
+            std::pair<long, long> bounds;
+            if (!FieldBounds(key, bounds) || !field.AfterFirst('=').ToLong(&value)) continue;
+            field = wxString::Format("%s=%ld", key,
+                                     std::clamp(value, bounds.first, bounds.second));
         }
         SetField(e.fields, "layer", e.dock[1]);
         SetField(e.fields, "row", e.dock[2]);
@@ -322,6 +338,23 @@ wxString FitDockSizes(const wxString& perspective, const wxSize& saved, const wx
                                                static_cast<int>(dock.size + 0.5));
     }
     return wxJoin(entries, '|', '\0');
+}
+
+bool ReadFrameRecord(const wxString& text, wxRect& rect, bool& maximized) {
+    const wxArrayString fields = wxSplit(text, ',', '\0');
+    if (fields.size() != 4 && fields.size() != 5) return false;
+    long numbers[5] = {0, 0, 0, 0, 0};
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (!fields[i].ToLong(&numbers[i])) return false;
+    }
+    if (!Within(numbers[0], -kMaxPixels, kMaxPixels) ||
+        !Within(numbers[1], -kMaxPixels, kMaxPixels) || !Within(numbers[2], 1, kMaxPixels) ||
+        !Within(numbers[3], 1, kMaxPixels) || !Within(numbers[4], 0, 1))
+        return false;
+    rect = wxRect(static_cast<int>(numbers[0]), static_cast<int>(numbers[1]),
+                  static_cast<int>(numbers[2]), static_cast<int>(numbers[3]));
+    maximized = numbers[4] == 1;
+    return true;
 }
 
 wxRect MovedOnto(const wxRect& rect, const wxRect& area) {

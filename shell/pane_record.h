@@ -15,6 +15,10 @@ wxString FitDockSizes(const wxString& perspective, const wxSize& saved, const wx
                       const wxSize& centreMin, const wxSize& dockMin);
 // `rect` moved (and shrunk if it must be) so that it lies wholly in `area`.
 wxRect MovedOnto(const wxRect& rect, const wxRect& area);
+// The frame's place as the key file keeps it: "x,y,width,height,maximised" ("1" or "0"; a
+// record without it is not maximised). False for any other text, or for a value beyond
+// what a screen can hold, which the frame must not be given.
+bool ReadFrameRecord(const wxString& text, wxRect& rect, bool& maximized);
 
 // The layout record of a PaneLayout: the text that keeps the docked and floating panes, the
 // tab groups with their active tabs, the auto-hidden panes and the client size, and the dock

@@ -82,6 +82,12 @@ TEST_F(StartUp, ARecordedHomeFolderThatIsNotAbsoluteGivesWayToTheDefault) {
     std::vector<std::wstring> notes;
     EXPECT_EQ(InitHomeDirectory(&notes), priced + L"/");
     EXPECT_TRUE(notes.empty());
+
+    // Nor does a relative configuration base make a relative default: it is not used.
+    setenv("XDG_CONFIG_HOME", "relconfig", 1);
+    const std::wstring home = InitHomeDirectory();
+    EXPECT_EQ(home.rfind(platform::PathToWide(dir / "home" / ".config") + L"/", 0), 0u) << home;
+    EXPECT_FALSE(fs::exists(fs::current_path() / "relconfig"));
 }
 
 // A key file past the bound is read as empty and never written over: the start takes the
@@ -128,7 +134,10 @@ TEST_F(StartUp, AKeyFileBeyondWhatTheProgramWritesIsRefusedAndNeverWritten) {
     deep += "a]\nx=1\n";
     for (const std::string& refused :
          {deep, "EnvHomeDirectory=" + work + "\n \t[g]\n", "EnvHomeDirectory=" + work + "\nx=\0\n"s,
-          "\xFF\xFE" "E\0=\0"s, "EnvHomeDirectory=" + work + std::string(1025, '\n')}) {
+          "\xFF\xFE" "E\0=\0"s, "EnvHomeDirectory=" + work + std::string(1025, '\n'),
+          // Names the reader would find empty, which stopped it on an assertion.
+          "EnvHomeDirectory=" + work + "\n=x\n", "EnvHomeDirectory=" + work + "\n \\=x\n",
+          "EnvHomeDirectory=" + work + "\n\u3000=x\n"}) {
         WriteBytes(file, refused);
         EXPECT_FALSE(Recorded());
         EXPECT_EQ(InitHomeDirectory(), GetDefaultHomeDirectory());
@@ -138,6 +147,9 @@ TEST_F(StartUp, AKeyFileBeyondWhatTheProgramWritesIsRefusedAndNeverWritten) {
     // A '[' within a value is no group; 1024 lines are still a key.
     WriteBytes(file, "EnvHomeDirectory=" + work + "[1]" + std::string(1024, '\n'));
     EXPECT_EQ(Recorded(), platform::Utf8ToWide(work + "[1]"));
+    // An editor's byte-order mark and comments are read past.
+    WriteBytes(file, "\xEF\xBB\xBF# mine\n; [g]\nEnvHomeDirectory=" + work + "\n");
+    EXPECT_EQ(Recorded(), platform::Utf8ToWide(work));
 
     // One value more would pass the bound: refused, said, and the file left as it was; a
     // file the write leaves exactly at the bound is written.

@@ -337,6 +337,11 @@ TEST_F(Panes, ARecordBeyondWhatTheFrameHoldsIsDamagedAndEveryStartGoesOn) {
         damaged("dock_size\\([0-9]+,([0-9]+),", "2000000000"),
         damaged("name=properties;[^|]*;prop=([0-9]+)", "2147483647"),
         damaged("name=output;[^|]*;floatw=(-?[0-9]+)", "-2000000000"),
+        // The toolkit reads a field's name in any case, and stops on any name it does not
+        // write: both would pass the bounds.
+        damaged("name=properties;[^|]*;(layer)=", "LAYER"),
+        damaged("name=properties;[^|]*;(row)=", "foo=1;row"),
+        damaged("#[^#]*#[^#]*;(pos)=", "depth=1;pos"),
         [&] {
             wxString text = saved;
             EXPECT_EQ(text.Replace("tabs0", "tabs2147483647"), 2u);
@@ -750,6 +755,17 @@ TEST_F(Panes, TheFrameIsKeptWithItsPlaceAndModalWindowsAreKnown) {
     Reopen();
     DispatchPending();
     EXPECT_EQ(frame->GetRect(), wxRect(0, 0, 900, 640));
+    // A place no screen can hold, or not a place, is damaged and said: the first-start place.
+    for (const wchar_t* damaged : {L"2147483647,2147483647,2147483647,2147483647,1",
+                                   L"99999999999,5,800,600,0", L"10,20,900", L"10,20,900,640,2"}) {
+        SCOPED_TRACE(wxString(damaged));
+        platform::Registry::WriteString(GetProductKey(), MainFrame::kRectValue, damaged);
+        Reopen();
+        DispatchPending();
+        EXPECT_NE(frame->GetOutputView()->TextBox()->GetValue().Find("window place"), wxNOT_FOUND);
+        EXPECT_EQ(frame->GetRect(), wxRect(0, 0, 1280, 800));
+        EXPECT_FALSE(frame->IsMaximized());
+    }
 
     bool during = false;
     wxDialog dialog(frame, wxID_ANY, "modal");

@@ -272,7 +272,8 @@ TEST_F(ProgramRun, ASaveThatFailsAtExitIsReported) {
               std::string::npos);
     EXPECT_NE(errors.find(layoutLine), std::string::npos);
 
-    // A key file just under its bound, which the layout would take past it: the layout alone.
+    // A key file just under its bound, which the layout would take past it: the layout alone,
+    // and the older place and layout are kept together as they were.
     fs::remove(key);
     fs::rename(dir / "moved", key);
     std::string full = "Filler=";
@@ -281,8 +282,10 @@ TEST_F(ProgramRun, ASaveThatFailsAtExitIsReported) {
     fs::remove(dir / "stderr.txt");
     Start();
     WaitForMaps(false);
+    const std::string started = ReadBytes(key / "registry.ini");
     SendClose(CloseAndWaitForBox());
     ASSERT_EQ(WaitForExit(), 0);
+    EXPECT_TRUE(ReadBytes(key / "registry.ini") == started) << "the key file changed at exit";
     errors = ReadBytes(dir / "stderr.txt");
     EXPECT_NE(errors.find(layoutLine + "the key file would be larger than 1 MiB). The next "
                                        "start shows them as they were before this session.\n"),
