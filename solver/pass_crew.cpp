@@ -16,11 +16,13 @@ namespace resist_model {
 
 namespace {
 
-// Most waits between and inside passes last microseconds, and a sleep and a wake cost more
-// than that. A wait longer than this most likely waits for a thread that another program
-// has taken the core from; the waiter sleeps, so that its core goes idle and the kernel can
-// move that thread there.
-constexpr std::int64_t kSpinNanoseconds = 100000;
+// Most waits between and inside passes last microseconds; on a fine grid, where every
+// thread streams its units from memory at once, a unit can wait a few hundred for the one
+// below it, and a sleep and a wake cost more than that (on a virtual machine, most). A
+// thread that another program has taken the core from stays away for a time slice of some
+// milliseconds, so a wait longer than this most likely waits for such a thread; the waiter
+// sleeps, so that its core goes idle and the kernel can move that thread there.
+constexpr std::int64_t kSpinNanoseconds = 1000000;
 
 std::int64_t Now() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
