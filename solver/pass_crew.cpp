@@ -18,11 +18,15 @@ namespace {
 
 // Most waits between and inside passes last microseconds; on a fine grid, where every
 // thread streams its units from memory at once, a unit can wait a few hundred for the one
-// below it, and a sleep and a wake cost more than that (on a virtual machine, most). A
-// thread that another program has taken the core from stays away for a time slice of some
-// milliseconds, so a wait longer than this most likely waits for such a thread; the waiter
-// sleeps, so that its core goes idle and the kernel can move that thread there.
-constexpr std::int64_t kSpinNanoseconds = 1000000;
+// below it. A wait longer than kLongWaitNanoseconds most likely waits for a thread that
+// another program has taken the core from, and such waits are what the crew's watch counts.
+// The waiter still spins on for a time slice or two: a program at a low priority takes a
+// core for a slice now and then, and a waiter that slept then would hand its own core to
+// such a program too, whose slice the kernel lets run out before the waiter gets its core
+// back; the crew would then lose slices on every core in turn. Past kSpinNanoseconds the
+// waiter sleeps, so that its core goes idle and the kernel can move a thread there.
+constexpr std::int64_t kLongWaitNanoseconds = 1000000;
+constexpr std::int64_t kSpinNanoseconds = 10000000;
 
 std::int64_t Now() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -77,8 +81,8 @@ bool Spin::Wait() {
     // The clock is read now and then only; a pause is far shorter than a read.
     if ((++pauses_ & 31) != 1) return true;
     const std::int64_t now = Now();
-    if (until_ == 0) until_ = now + kSpinNanoseconds;
-    return now < until_;
+    if (since_ == 0) since_ = now;
+    return now < since_ + kSpinNanoseconds;
 }
 
 void WaitWord::Publish(std::uint32_t count) {
@@ -97,14 +101,12 @@ void WaitWord::Wake() {
 
 void WaitWord::WaitFor(std::uint32_t count) {
     Spin spin;
-    std::int64_t slept_at = 0;
     std::uint32_t seen = word_.load(std::memory_order_acquire);
     while ((seen & ~kSleeper) < count) {
         if (spin.Wait()) {
             seen = word_.load(std::memory_order_acquire);
             continue;
         }
-        if (slept_at == 0) slept_at = Now();
         // Marked before sleeping: a thread that moves the count after the mark sees it and
         // wakes this one; the kernel sleeps only while the word is still what was seen.
         if (!(seen & kSleeper) &&
@@ -115,8 +117,9 @@ void WaitWord::WaitFor(std::uint32_t count) {
                 seen | kSleeper, nullptr, nullptr, 0);
         seen = word_.load(std::memory_order_acquire);
     }
-    if (slept_at != 0 && t_waited) {
-        t_waited->fetch_add(Now() - slept_at + kSpinNanoseconds, std::memory_order_relaxed);
+    if (t_waited && spin.Since() != 0) {
+        const std::int64_t waited = Now() - spin.Since();
+        if (waited > kLongWaitNanoseconds) t_waited->fetch_add(waited, std::memory_order_relaxed);
     }
 }
 

@@ -10,10 +10,10 @@
 
 namespace resist_model {
 
-// A count that threads of a crew wait on. A waiter spins for a moment and then sleeps
-// until the count reaches what it waits for: a thread that has lost its core to another
-// program would otherwise hold up its waiters for the rest of a time slice, while they keep
-// their cores busy and the kernel has no idle core to move it to. The top bit of the word
+// A count that threads of a crew wait on. A waiter spins for a time slice or two and then
+// sleeps until the count reaches what it waits for: a thread that has lost its core to
+// another program for longer would otherwise hold up its waiters while they keep their
+// cores busy and the kernel has no idle core to move it to. The top bit of the word
 // marks a sleeping waiter, so that a thread that moves the count makes a system call only
 // when someone sleeps, and counts stay below 2^31.
 class WaitWord {
@@ -39,10 +39,12 @@ class Spin {
 public:
     // False once the waiter has spun long enough and should sleep.
     bool Wait();
+    // When the waiter first read the clock; 0 while it has not.
+    std::int64_t Since() const { return since_; }
 
 private:
     int pauses_ = 0;
-    std::int64_t until_ = 0;
+    std::int64_t since_ = 0;
 };
 
 // The processors this process may run on: those of its affinity set, or fewer where a
@@ -56,18 +58,18 @@ int QuotaProcessors(const std::string& root = "");
 
 // How many helpers of a crew take units, decided from the crew's own waits alone.
 //
-// A wait that outlasts its spin waits for a thread of the crew that holds a unit but has
-// no core: another program of the same or a higher priority runs there by turns, time slice
-// by time slice, and every thread that meets that unit waits with it. Such a crew loses far
+// A wait longer than a millisecond waits for a thread of the crew that holds a unit but
+// has no core: another program of the same or a higher priority runs there by turns, time
+// slice by time slice, and every thread that meets that unit waits with it. Such a crew loses far
 // more than the lost thread's share, and it gains it back only by running on fewer threads
 // than the processors, so that the other program keeps a core to itself. A program at a low
 // priority (a build run with nice) takes a core only for a slice now and then, so the
 // crew's waits stay a small share of its time, and it keeps its threads: fewer would cost
 // it more than those waits. Waits inside a crew whose threads all have cores end within
-// their spins, so they count nothing.
+// a millisecond, so they count nothing.
 //
-// So every kWindow nanoseconds of passes, the crew's threads' waits beyond their spins are
-// set against the time of the threads that run: more than one part in kCrowdedShare, and
+// So every kWindow nanoseconds of passes, the crew's threads' waits of over a millisecond
+// are set against the time of the threads that run: more than one part in kCrowdedShare, and
 // one helper steps aside, one a window until the windows are clear. One that stepped aside
 // comes back kFirstProbe later to try again, twice as long after each try that failed, up
 // to kLastProbe; a try that holds brings back one helper a window until all are back.
@@ -78,8 +80,8 @@ public:
     static constexpr std::int64_t kFirstProbe = 100000000;
     static constexpr std::int64_t kLastProbe = 1600000000;
 
-    // At `now`, the crew's threads have waited `waited` nanoseconds in all beyond their
-    // spins, and `threads` of them run, `parked` helpers stepped aside. Returns -1 when one
+    // At `now`, the crew's threads have waited `waited` nanoseconds in all in waits of
+    // over a millisecond, and `threads` of them run, `parked` helpers stepped aside. Returns -1 when one
     // helper more should step aside, +1 when one may come back, else 0.
     int Look(std::int64_t now, std::int64_t waited, int threads, int parked);
 
@@ -145,7 +147,7 @@ private:
     std::atomic<int> working_{0};          // helpers that take units
     std::atomic<int> places_;              // the most helpers that may take units
     std::atomic<int> parked_{0};           // helpers that stepped aside
-    // Nanoseconds the crew's threads waited beyond their spins, in all.
+    // Nanoseconds the crew's threads waited in waits of over a millisecond, in all.
     std::atomic<std::int64_t> waited_{0};
     std::mutex watch_mutex_;
     CrewWatch watch_;  // guarded by watch_mutex_
