@@ -1,10 +1,7 @@
 #include "app/sample_parts.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
-#include <system_error>
 
 #include "app/home_folder.h"
 #include "app/output_view.h"
@@ -20,19 +17,10 @@ namespace {
 
 void LogFolderException() { LogToOutput(L"exception occured while creating folder."); }
 
-bool ReadWholeFile(const fs::path& path, std::string& bytes) {
-    std::error_code error;
-    if (!fs::is_regular_file(path, error)) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
-
 // True when the file at `path` is shorter than `sample` and holds its beginning.
 bool IsInterruptedCopy(const fs::path& path, const std::string& sample) {
     std::string bytes;
-    return ReadWholeFile(path, bytes) && bytes.size() < sample.size() &&
+    return platform::ReadWholeFile(path, bytes) && bytes.size() < sample.size() &&
            sample.compare(0, bytes.size(), bytes) == 0;
 }
 
@@ -69,7 +57,7 @@ void CopySampleFile(const std::wstring& source, const std::wstring& destination)
         const bool exists = fs::exists(status);
         if (exists && !fs::is_regular_file(status)) return;
         std::string bytes;
-        const bool read = ReadWholeFile(platform::PathFromWide(source), bytes);
+        const bool read = platform::ReadWholeFile(platform::PathFromWide(source), bytes);
         // Only what an interrupted copy leaves (a beginning of the sample, or nothing) is
         // replaced; a sample the user changed stays as it is.
         if (exists && (!read || !IsInterruptedCopy(to, bytes))) return;

@@ -66,21 +66,28 @@ bool TopWithin(const Cuboid& inner, const Cuboid& outer) {
 // Equal neighbours at `pitch` keep a gap only when each is narrower than the pitch.
 bool Clear(double width, double pitch) { return width < pitch - kGeometryTolerance; }
 
-// The simplified model of a lead-frame part, whose fill fractions the rules bound.
-std::unique_ptr<qfp::QFPSimplifiedModel> SimplifiedLeadFrame(const QFPRuleInput& p) {
-    auto m = std::make_unique<qfp::QFPSimplifiedModel>(!p.four_sided);
+// A lead-frame part's model (detailed or simplified) with the rules' values, not yet built.
+template <class Model>
+std::unique_ptr<Model> LeadFrameModel(const QFPRuleInput& p) {
+    auto m = std::make_unique<Model>(!p.four_sided);
     m->mold = p.mold;
     m->lead = p.lead;
     m->outer_lead = p.outer_lead;
     m->chip = p.chip;
     m->die_pad = p.die_pad;
-    m->die_pad.thickness = p.lead.thickness;
     m->bonded_part = p.bonded_part;
     m->inner_lead = p.inner_lead;
     m->wire = p.wire;
     m->suspension_lead = p.suspension_lead;
     m->composition = p.composition;
     if (!p.four_sided) m->lead.number_of_ymin_ymax_lead = 0;
+    return m;
+}
+
+// The simplified model of a lead-frame part, whose fill fractions the rules bound.
+std::unique_ptr<qfp::QFPSimplifiedModel> SimplifiedLeadFrame(const QFPRuleInput& p) {
+    auto m = LeadFrameModel<qfp::QFPSimplifiedModel>(p);
+    m->die_pad.thickness = p.lead.thickness;
     return m;
 }
 
@@ -161,23 +168,6 @@ bool OnBlocks(const PowerDeviceRuleInput& p, Fact fact) {
     return !d.Sound() || fact(d);
 }
 
-// The detailed model of a lead-frame part with the rules' values, not yet built.
-std::unique_ptr<qfp::QFPDetailedModel> LeadFrameModel(const QFPRuleInput& p) {
-    auto m = std::make_unique<qfp::QFPDetailedModel>(!p.four_sided);
-    m->mold = p.mold;
-    m->lead = p.lead;
-    m->outer_lead = p.outer_lead;
-    m->chip = p.chip;
-    m->die_pad = p.die_pad;
-    m->bonded_part = p.bonded_part;
-    m->inner_lead = p.inner_lead;
-    m->wire = p.wire;
-    m->suspension_lead = p.suspension_lead;
-    m->composition = p.composition;
-    if (!p.four_sided) m->lead.number_of_ymin_ymax_lead = 0;
-    return m;
-}
-
 // The detailed model of a grid-array part with the rules' values, not yet built.
 std::unique_ptr<bga::BGADetailedModel> GridArrayModel(const BGARuleInput& p) {
     auto m = std::make_unique<bga::BGADetailedModel>(p.fcbga);
@@ -196,7 +186,7 @@ std::unique_ptr<bga::BGADetailedModel> GridArrayModel(const BGARuleInput& p) {
 // Whether the solids the rules' values build stand clear of each other, as the export will
 // check them: the grid refuses at Save and Preview what the export would refuse.
 RuleViolation CheckQFPGeometry(const QFPRuleInput& p) {
-    const auto m = LeadFrameModel(p);
+    const auto m = LeadFrameModel<qfp::QFPDetailedModel>(p);
     if (m->Build() != 0) return {};
     return CheckBuiltModel(*m);
 }
@@ -210,7 +200,8 @@ RuleViolation CheckBGAGeometry(const BGARuleInput& p) {
 }  // namespace
 
 RuleViolation CheckQFPRules(const QFPRuleInput& p) {
-    if (RuleViolation out = CheckParameterValues(*LeadFrameModel(p))) return out;
+    if (RuleViolation out = CheckParameterValues(*LeadFrameModel<qfp::QFPDetailedModel>(p)))
+        return out;
     return CheckRuleRows(QFPRuleRows(), p);
 }
 
