@@ -134,6 +134,10 @@ private:
     void SetMouseMode(int mode);
     void SetOneButtonOperation(int operation);
 
+    // The output pane's floating size on a first start, in pixels.
+    static constexpr int kOutputWidth = 400;
+    static constexpr int kOutputHeight = 200;
+
     ProgramSettings& settings_;
     PartFileOperations& operations_;
     PaneLayout manager_;
