@@ -134,6 +134,8 @@ MainFrame::MainFrame(ProgramSettings& settings, PartFileOperations& operations,
     manager_.AddCentrePane(preview_, pane_names::kPreview, kPreviewMinSize);
     CreateDockingWindows(highColorIcons);
 
+    InstallOutputSink(this, [this](const wxString& line) { output_->AppendLine(line); });
+    operations_.Shell = this;
     operations_.Files = files_;
     operations_.Properties = properties_;
     operations_.Help = help_;
@@ -200,6 +202,9 @@ MainFrame::~MainFrame() {
     // The manager may still hold the frame's event handler when the frame is destroyed
     // without going through OnClose (for example in a test).
     if (manager_.GetManagedWindow() != nullptr) manager_.UnInit();
+    // Its output pane goes with it; a frame made since keeps its own.
+    RemoveOutputSink(this);
+    if (operations_.Shell == this) operations_.Shell = nullptr;
 }
 
 bool MainFrame::Show(bool show) {

@@ -65,7 +65,7 @@ public:
     void RaiseFloatingPanes();
     static bool IsModalWindowOpen();
 
-    OutputView* GetOutputView() override { return output_; }
+    OutputView* GetOutputView() const { return output_; }
     void Reload() override;
     void SetPreviewModel(std::shared_ptr<const pkg::Group> root) override;
     bool HasPreview() const override { return preview_ != nullptr; }

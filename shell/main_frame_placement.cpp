@@ -225,6 +225,7 @@ void MainFrame::OnClose(wxCloseEvent& event) {
             std::fprintf(stderr, "%s\n", platform::WideToUtf8(line).c_str());
     }
     // The panes go with the frame; the operations must not reach them afterwards.
+    operations_.Shell = nullptr;
     operations_.Files = nullptr;
     operations_.Properties = nullptr;
     operations_.Help = nullptr;
