@@ -221,12 +221,18 @@ void PaneRecord::FitOntoScreen(wxAuiPaneInfo& pane) const {
     } else {
         return;  // the side bars and the centre keep what the program gave them
     }
-    const bool floating = pane.floating_pos != wxDefaultPosition;
-    int display = floating ? wxDisplay::GetFromPoint(pane.floating_pos) : wxNOT_FOUND;
+    const bool placed = pane.floating_pos != wxDefaultPosition;
+    int display = placed ? wxDisplay::GetFromPoint(pane.floating_pos) : wxNOT_FOUND;
     if (display == wxNOT_FOUND) display = wxDisplay::GetFromWindow(layout_.frame_);
     const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0 : display).GetClientArea();
     pane.best_size.DecTo(area.GetSize());
-    if (!floating) return;
+    // A pane with no place of its own is placed by the toolkit when it floats, at the size
+    // the record gives: that size is held to the screen all the same, or the display server
+    // would be asked for a window a million pixels wide.
+    if (!placed) {
+        pane.floating_size.DecTo(area.GetSize());
+        return;
+    }
     wxSize size = pane.floating_size;
     if (size.x <= 0 || size.y <= 0) size = wxSize(1, 1);
     const wxRect rect(pane.floating_pos, size);
