@@ -9,9 +9,6 @@
 
 namespace pane_record {
 
-// The parts of a perspective text, or of one of its pane entries, split as the toolkit
-// splits them: "\|" and "\;" stand for the characters themselves, not for separators.
-// Joined again with the same separator they give the text back.
 wxArrayString SplitAsToolkit(const wxString& text, wxChar separator) {
     wxString masked = text;
     masked.Replace("\\|", "\a");
@@ -26,10 +23,6 @@ wxArrayString SplitAsToolkit(const wxString& text, wxChar separator) {
 
 bool Within(long value, long low, long high) { return value >= low && value <= high; }
 
-// The values a numeric field of a pane entry may take; false for a field the toolkit does
-// not write. It stops at any such field on an assertion, which would hold every start on
-// its dialog, and it reads a field's name without regard to case or blanks, so "LAYER"
-// would pass for a layer beyond these bounds.
 bool FieldBounds(const wxString& key, std::pair<long, long>& bounds) {
     if (key == "state") {
         bounds = {0, 0xFFFFFFFFL};
@@ -50,8 +43,6 @@ bool FieldBounds(const wxString& key, std::pair<long, long>& bounds) {
     return true;
 }
 
-// The first field of a pane entry that the toolkit does not write, is no number or lies
-// outside its bounds; empty when every value can be used.
 wxString PaneEntryFault(const wxString& entry) {
     for (const wxString& field : SplitAsToolkit(entry, ';')) {
         const wxString key = field.BeforeFirst('=');
@@ -65,7 +56,6 @@ wxString PaneEntryFault(const wxString& entry) {
     return wxString();
 }
 
-// "dock_size(direction,layer,row)=size" read into its four numbers, each within bounds.
 bool ReadDockEntry(const wxString& entry, long (&numbers)[4]) {
     if (!entry.StartsWith("dock_size(") || entry.AfterFirst(')').Left(1) != "=") return false;
     const wxArrayString place = wxSplit(entry.AfterFirst('(').BeforeFirst(')'), ',', '\0');
@@ -79,8 +69,6 @@ bool ReadDockEntry(const wxString& entry, long (&numbers)[4]) {
            Within(numbers[3], 0, kMaxPixels);
 }
 
-// The first entry of a perspective that the program would not write or whose values lie
-// outside what the frame can hold; empty when all can be used.
 wxString PerspectiveFault(const wxString& perspective) {
     const wxArrayString entries = SplitAsToolkit(perspective, '|');
     if (entries.size() > kMaxEntries) return entries[kMaxEntries];
@@ -93,7 +81,6 @@ wxString PerspectiveFault(const wxString& perspective) {
     return wxString();
 }
 
-// "WIDTHxHEIGHT" of a client size, each within the pixel bound.
 bool ReadClientSize(const wxString& text, wxSize& size) {
     long width = 0, height = 0;
     if (!text.BeforeFirst('x').ToLong(&width) || !text.AfterFirst('x').ToLong(&height) ||
@@ -108,7 +95,6 @@ wxString ClientSizeText(const wxSize& size) {
                             std::clamp<long>(size.y, 1, kMaxPixels));
 }
 
-// The entries of the toolkit's perspective text: "name=...;..." separated by '|'.
 std::vector<wxString> PerspectivePaneNames(const wxString& perspective) {
     std::vector<wxString> names;
     wxStringTokenizer entries(perspective, "|");
@@ -119,7 +105,6 @@ std::vector<wxString> PerspectivePaneNames(const wxString& perspective) {
     return names;
 }
 
-// "key=value" of one ';'-separated field of a perspective entry, or "" without it.
 wxString EntryField(const wxString& entry, const wxString& key) {
     for (const wxString& field : wxSplit(entry, ';', '\0')) {
         if (field.StartsWith(key + "=")) return field.Mid(key.size() + 1);
@@ -131,15 +116,12 @@ wxString DockPlace(const wxAuiDockInfo& dock) {
     return wxString::Format("%d,%d,%d", dock.dock_direction, dock.dock_layer, dock.dock_row);
 }
 
-// The place ("direction,layer,row") and size of a perspective's "dock_size(place)=size"
-// entry; false for any other entry.
 bool DockSizeEntry(const wxString& entry, wxString& place, long& size) {
     if (!entry.StartsWith("dock_size(") || !entry.AfterFirst('=').ToLong(&size)) return false;
     place = entry.AfterFirst('(').BeforeFirst(')');
     return true;
 }
 
-// The places ("direction,layer,row") of the side bars among a perspective's entries.
 std::set<wxString> BarPlaces(const wxArrayString& entries) {
     std::set<wxString> places;
     for (const wxString& entry : entries) {
@@ -150,8 +132,6 @@ std::set<wxString> BarPlaces(const wxArrayString& entries) {
     return places;
 }
 
-// The "dock_size" entries of a perspective for the docks along the sides: neither the
-// centre's nor the side bars'.
 wxArrayString SideDockEntries(const wxString& perspective) {
     const wxArrayString entries = wxSplit(perspective, '|', '\0');
     const std::set<wxString> bars = BarPlaces(entries);
