@@ -3,11 +3,39 @@
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
+#include <wx/thread.h>
 
 #include "platform/gtk_window.h"
 
 namespace {
+
 constexpr wxWindowID kTextBoxId = 2;
+
+// Read and written on the UI thread only: a worker's line is dropped before either is read.
+struct InstalledSink {
+    const void* owner = nullptr;
+    OutputSink sink;
+};
+
+InstalledSink& Installed() {
+    static InstalledSink installed;
+    return installed;
+}
+
+}  // namespace
+
+void InstallOutputSink(const void* owner, OutputSink sink) {
+    Installed() = {owner, std::move(sink)};
+}
+
+void RemoveOutputSink(const void* owner) {
+    if (Installed().owner == owner) Installed() = {};
+}
+
+bool OutputSinkInstalled() { return wxThread::IsMain() && Installed().sink != nullptr; }
+
+void SendToOutput(const wxString& line) {
+    if (OutputSinkInstalled()) Installed().sink(line);
 }
 
 OutputView::OutputView(wxWindow* parent, wxWindowID id) : wxPanel(parent, id) {

@@ -1,9 +1,10 @@
 #pragma once
 
+#include <functional>
+#include <utility>
+
 #include <wx/panel.h>
 #include <wx/string.h>
-
-#include "app/shell_frame.h"
 
 class wxTextCtrl;
 
@@ -23,14 +24,23 @@ private:
     wxTextCtrl* text_ = nullptr;
 };
 
+// Where the program's log lines go: the main frame installs its output pane once the pane
+// exists and removes it when the frame goes, so the code that logs never looks for the
+// frame. `owner` is whoever installed the sink; removing it is a no-op once another owner
+// has installed one of its own.
+using OutputSink = std::function<void(const wxString& line)>;
+void InstallOutputSink(const void* owner, OutputSink sink);
+void RemoveOutputSink(const void* owner);
+// A line logged now reaches a sink: on the UI thread, with one installed.
+bool OutputSinkInstalled();
+void SendToOutput(const wxString& line);
+
 // Appends a line formatted with wxString::Format's type-checked rules (a "%s" takes
-// any string type, std::wstring included) to the main frame's output pane. The line has no
-// length limit. Off the UI thread, or while there is no main frame, nothing happens.
+// any string type, std::wstring included) to the installed sink. The line has no length
+// limit. Off the UI thread, or while no sink is installed (before the main frame has its
+// output pane, after it is gone, in tests without one), nothing happens.
 template <typename... Args>
 void LogToOutput(const wxFormatString& format, Args&&... args) {
-    ShellFrame* frame = ShellFrame::Current();
-    if (frame == nullptr) return;
-    OutputView* view = frame->GetOutputView();
-    if (view == nullptr) return;
-    view->AppendLine(wxString::Format(format, std::forward<Args>(args)...));
+    if (!OutputSinkInstalled()) return;
+    SendToOutput(wxString::Format(format, std::forward<Args>(args)...));
 }

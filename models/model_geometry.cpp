@@ -33,12 +33,16 @@ void AddNumbered(Group& group, const char* pattern, const std::string& material,
     }
 }
 
-Property Mixture(double f, const Bulk& filler, const Bulk& matrix) {
+Property Mixture(double f, const Bulk& filler, const Bulk& matrix, unsigned along,
+                 const std::string& name) {
+    // Exported values carry 17 digits: each term is one product, and a sum of two terms
+    // gives the same bits in either order, so callers may write f and 1 - f either way round.
     const double k = f * filler.conductivity + (1.0 - f) * matrix.conductivity;
     const double rho = (1.0 - f) * matrix.density + f * filler.density;
     const double g = Ratio(f * filler.density, rho);
     const double c = (1.0 - g) * matrix.specific_heat + g * filler.specific_heat;
-    return AnisotropicProperty(std::string(), k, k, k, rho, c);
+    const auto axis = [&](unsigned bit) { return (along & bit) != 0 ? k : matrix.conductivity; };
+    return AnisotropicProperty(name, axis(kAlongX), axis(kAlongY), axis(kAlongZ), rho, c);
 }
 
 }  // namespace pkg

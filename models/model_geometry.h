@@ -41,10 +41,18 @@ struct Bulk {
 // The still air between leads and balls, and around a package.
 inline constexpr Bulk kAir{0.0256, 1.206, 1007.0};
 
-// A filler (wires, leads, balls) at volume fraction f in a matrix: the conductivity along
-// the filler in parallel, the density by volume, the specific heat by mass. Returned
-// unnamed and anisotropic with that conductivity on every axis; callers put the matrix's
-// own conductivity on the axes that cross the filler.
-Property Mixture(double f, const Bulk& filler, const Bulk& matrix);
+// The axes along which a filler runs through its matrix; several are or-ed together.
+enum Along : unsigned {
+    kAlongX = 1u,
+    kAlongY = 2u,
+    kAlongZ = 4u,
+    kAlongAll = kAlongX | kAlongY | kAlongZ,
+};
+
+// A filler (wires, leads, balls, bumps, via copper) at volume fraction f in a matrix: along
+// the axes `along` the two conduct in parallel, across them the matrix conducts alone; the
+// density by volume, the specific heat by mass. Returned anisotropic, named `name`.
+Property Mixture(double f, const Bulk& filler, const Bulk& matrix, unsigned along = kAlongAll,
+                 const std::string& name = std::string());
 
 }  // namespace pkg

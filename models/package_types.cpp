@@ -4,6 +4,7 @@
 
 #include "models/bga/bga_detailed_model.h"
 #include "models/part_loaders.h"
+#include "models/pdevice/lead_types.h"
 #include "models/pdevice/power_device_detailed_model.h"
 #include "models/pdevice/sot223_detailed_model.h"
 #include "models/qfp/qfp_detailed_model.h"
@@ -39,11 +40,6 @@ constexpr unsigned kEveryKind =
 constexpr unsigned kBGAKinds = kEveryKind & ~kExportsThreeResistor;
 // A power device has no simplified or compact model.
 constexpr unsigned kPowerDeviceKinds = kExportsDetail;
-
-template <class T, std::size_t N>
-constexpr TableList<T> List(const T (&items)[N]) {
-    return {items, N};
-}
 
 namespace r = resources;
 
@@ -89,9 +85,6 @@ constexpr HelpPicture kBoardPictures[] = {{r::IDS_HELP_COMPONENT_NAME, L"_all.pn
                                           {r::IDS_HELP_SOLDER_BALL, L"_solder.png"}};
 constexpr HelpPicture kPowerDevicePictures[] = {{r::IDS_HELP_OUTLINE, L"_outline.png"},
                                                 {r::IDS_HELP_INSIDE, L"_inside.png"}};
-
-constexpr const wchar_t* kTO263LeadTypes[] = {L"AA", L"AB", L"BA", L"CC"};
-constexpr const wchar_t* kTO252LeadTypes[] = {L"AA", L"AD"};
 
 }  // namespace
 
@@ -172,7 +165,7 @@ constexpr PackageType kPackageTypes[kPackageTypeCount] = {
      0,
      List(kPowerDeviceKeys),
      {L"to263", L"to-263", List(kPowerDevicePictures)},
-     List(kTO263LeadTypes)},
+     List(pdevice::kTO263LeadTypes)},
     {PACKAGE_FOLDER("TO-252"),
      "TO-252",
      PackageFamily::kPowerDevice,
@@ -183,7 +176,7 @@ constexpr PackageType kPackageTypes[kPackageTypeCount] = {
      0,
      List(kPowerDeviceKeys),
      {L"to252", L"to-252", List(kPowerDevicePictures)},
-     List(kTO252LeadTypes)},
+     List(pdevice::kTO252LeadTypes)},
     {PACKAGE_FOLDER("SOT-89"),
      "SOT-89",
      PackageFamily::kPowerDevice,

@@ -51,6 +51,25 @@ struct TableList {
     bool empty() const { return count == 0; }
 };
 
+// The whole of a constant array as a TableList.
+template <class T, std::size_t N>
+constexpr TableList<T> List(const T (&items)[N]) {
+    return {items, N};
+}
+
+// One lead of a power device's lead type: its centre in lead pitches from the centre line,
+// and whether it is formed down to the board or cut after its arm.
+struct LeadPlace {
+    int pitches;
+    bool full;
+};
+
+// A lead type a power device offers: the name the user picks it by and the leads it builds.
+struct LeadType {
+    const wchar_t* name;
+    TableList<LeadPlace> leads;
+};
+
 // A row of the components pane: its text (a string id) and the key that starts the names
 // of the model groups the row shows.
 struct ComponentKey {
@@ -91,9 +110,9 @@ struct PackageType {
     // The rows of the components pane, in the pane's order.
     TableList<ComponentKey> components;
     HelpPictures help;
-    // The texts of a power device's lead types, numbered as its lead_type; empty when the
-    // type has one lead form only.
-    TableList<const wchar_t*> lead_types;
+    // A power device's lead types, numbered as its lead_type; empty when the type has one
+    // lead form only.
+    TableList<LeadType> lead_types;
 
     bool Exports(ExportKind kind) const { return (exports & kind) != 0; }
     bool Has(TypeTrait trait) const { return (traits & trait) != 0; }

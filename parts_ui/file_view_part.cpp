@@ -213,7 +213,7 @@ void LogOpenFailure(const std::wstring& path) {
 }  // namespace
 
 void FileView::OpenPart(const std::shared_ptr<widget::WTreeItem>& item) {
-    ShellFrame* frame = ShellFrame::Current();
+    ShellFrame* frame = operations_.Shell;
     if (frame == nullptr || !frame->HasPreview() || !item) return;
     std::wstring path;
     try {
@@ -312,7 +312,7 @@ void FileView::ApplyPropertyChanges() {
         LogToOutput("failed to apply the properties: %s", wxString::FromUTF8(error.what()));
         return;
     }
-    if (ShellFrame* frame = ShellFrame::Current()) frame->SetPreviewModel(RootOf(model));
+    if (ShellFrame* frame = operations_.Shell) frame->SetPreviewModel(RootOf(model));
 }
 
 bool FileView::SavePart() {

@@ -292,7 +292,7 @@ void PartFileOperations::DeletePartFile(const std::wstring& path) {
         }
         // The components and help panes describe the open part too.
         if (Help) Help->Clear();
-        if (ShellFrame* frame = ShellFrame::Current()) frame->ClearComponentsTree();
+        if (Shell) Shell->ClearComponentsTree();
         Settings->ClearCurrentPart();
     }
     if (TreeModel) {

@@ -15,6 +15,7 @@ class HelpView;
 class PropertiesView;
 class PreviewView;
 class ProgramSettings;
+class ShellFrame;
 
 namespace widget {
 class WTreeItem;
@@ -97,6 +98,8 @@ class PartFileOperations {
     PreviewView* Preview = nullptr;
     ProgramSettings* Settings = nullptr;
     HelpImageCatalog* HelpImages = nullptr;
+    // The main window, set by it while it lives; none in a test without one.
+    ShellFrame* Shell = nullptr;
     std::shared_ptr<FileViewModel> TreeModel;
 };
 

@@ -66,7 +66,9 @@ void AddReal(PropertyItemIndex& index, const std::shared_ptr<WTreeItem>& parent,
 std::vector<std::wstring> PowerDeviceVariations(const std::string& typeName) {
     const pkg::PackageType* type = pkg::FindPackageTypeByTypeName(typeName);
     if (type == nullptr) return {};
-    return {type->lead_types.begin(), type->lead_types.end()};
+    std::vector<std::wstring> names;
+    for (const pkg::LeadType& leadType : type->lead_types) names.emplace_back(leadType.name);
+    return names;
 }
 
 PropertyModel BuildPowerDevicePropertyTree(const pkg::pdevice::PowerDevice& package) {

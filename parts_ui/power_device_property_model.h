@@ -21,8 +21,8 @@ struct PowerDeviceParameters {
     pkg::pdevice::PowerDevice::MaterialValues property;
 };
 
-// The lead-type texts of a type ("AA", "AB", ... for "TO-263"); empty for a type without
-// variations.
+// The names of a type's lead types, in lead_type order (models/pdevice/lead_types.h); empty
+// for a type without variations.
 std::vector<std::wstring> PowerDeviceVariations(const std::string& typeName);
 
 PropertyModel BuildPowerDevicePropertyTree(const pkg::pdevice::PowerDevice& package);

@@ -65,7 +65,7 @@ public:
     void RaiseFloatingPanes();
     static bool IsModalWindowOpen();
 
-    OutputView* GetOutputView() override { return output_; }
+    OutputView* GetOutputView() const { return output_; }
     void Reload() override;
     void SetPreviewModel(std::shared_ptr<const pkg::Group> root) override;
     bool HasPreview() const override { return preview_ != nullptr; }
@@ -133,6 +133,10 @@ private:
     void OnUpdateViewPane(wxUpdateUIEvent& event, int commandId);
     void SetMouseMode(int mode);
     void SetOneButtonOperation(int operation);
+
+    // The output pane's floating size on a first start, in pixels.
+    static constexpr int kOutputWidth = 400;
+    static constexpr int kOutputHeight = 200;
 
     ProgramSettings& settings_;
     PartFileOperations& operations_;

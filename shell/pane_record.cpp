@@ -2,422 +2,30 @@
 
 #include <algorithm>
 #include <limits>
-#include <map>
 #include <set>
 #include <vector>
 
 #include <wx/aui/auibook.h>
 #include <wx/display.h>
 #include <wx/frame.h>
-#include <wx/tokenzr.h>
 
 #include "app/output_view.h"
 #include "resources/string_ids.h"
 #include "resources/string_table.h"
 #include "shell/pane_layout.h"
+#include "shell/pane_record_bounds.h"
 #include "shell/pane_side_bars.h"
 #include "shell/pane_tabs.h"
 
+using namespace pane_record;
+
 namespace {
 
-// The first field of a saved layout; a layout of any other version is not read. The first
-// version lacks the client size the layout was saved with, the second the frame's state,
-// the other state's dock sizes and the active tabs.
-const wxString kLayoutTag = "ZentrikLayout3";
-const wxString kLayoutTagOneState = "ZentrikLayout2";
-const wxString kLayoutTagWithoutSize = "ZentrikLayout1";
-// Fields of a saved layout; the toolkit's perspectives use neither character.
-constexpr wxChar kFieldSeparator = '#';
-constexpr wxChar kEntrySeparator = '&';
-
-// A frame holds a handful of panes, so no dock of it lies beyond this layer, row or
-// position. The toolkit's layout visits every layer and row up to the largest number it is
-// given, so a record with a larger one is damaged, not merely odd: 2000000000 would hold
-// every start in that loop.
-constexpr long kMaxDockPlace = 31;
-// A pane's share of its dock's length; the toolkit gives a pane 100000 and multiplies the
-// share by the dock's length in pixels.
-constexpr long kMaxProportion = 1000000;
-// Sizes and floating positions, in pixels, far past any screen.
-constexpr long kMaxPixels = 1 << 20;
-// The entries of one field of a record: panes, bars, docks and groups together are few.
-constexpr size_t kMaxEntries = 64;
 // The state bits that tell how the user arranged a pane; every other bit (its buttons,
 // whether it may float or be closed, what closing it does) is the program's.
 constexpr unsigned kArrangedState = wxAuiPaneInfo::optionFloating | wxAuiPaneInfo::optionHidden;
 
-// The parts of a perspective text, or of one of its pane entries, split as the toolkit
-// splits them: "\|" and "\;" stand for the characters themselves, not for separators.
-// Joined again with the same separator they give the text back.
-wxArrayString SplitAsToolkit(const wxString& text, wxChar separator) {
-    wxString masked = text;
-    masked.Replace("\\|", "\a");
-    masked.Replace("\\;", "\b");
-    wxArrayString parts = wxSplit(masked, separator, '\0');
-    for (wxString& part : parts) {
-        part.Replace("\a", "\\|");
-        part.Replace("\b", "\\;");
-    }
-    return parts;
-}
-
-bool Within(long value, long low, long high) { return value >= low && value <= high; }
-
-// The values a numeric field of a pane entry may take; false for a field the toolkit does
-// not write. It stops at any such field on an assertion, which would hold every start on
-// its dialog, and it reads a field's name without regard to case or blanks, so "LAYER"
-// would pass for a layer beyond these bounds.
-bool FieldBounds(const wxString& key, std::pair<long, long>& bounds) {
-    if (key == "state") {
-        bounds = {0, 0xFFFFFFFFL};
-    } else if (key == "dir") {
-        bounds = {wxAUI_DOCK_NONE, wxAUI_DOCK_CENTER};
-    } else if (key == "layer" || key == "row" || key == "pos") {
-        bounds = {0, kMaxDockPlace};
-    } else if (key == "prop") {
-        bounds = {0, kMaxProportion};
-    } else if (key == "floatx" || key == "floaty") {
-        bounds = {-kMaxPixels, kMaxPixels};
-    } else if (key == "bestw" || key == "besth" || key == "minw" || key == "minh" ||
-               key == "maxw" || key == "maxh" || key == "floatw" || key == "floath") {
-        bounds = {-1, kMaxPixels};  // -1 for none
-    } else {
-        return false;
-    }
-    return true;
-}
-
-// The first field of a pane entry that the toolkit does not write, is no number or lies
-// outside its bounds; empty when every value can be used.
-wxString PaneEntryFault(const wxString& entry) {
-    for (const wxString& field : SplitAsToolkit(entry, ';')) {
-        const wxString key = field.BeforeFirst('=');
-        if (field.empty() || key == "name" || key == "caption") continue;
-        long value = 0;
-        std::pair<long, long> bounds;
-        if (!FieldBounds(key, bounds) || !field.AfterFirst('=').ToLong(&value) ||
-            !Within(value, bounds.first, bounds.second))
-            return field;
-    }
-    return wxString();
-}
-
-// "dock_size(direction,layer,row)=size" read into its four numbers, each within bounds.
-bool ReadDockEntry(const wxString& entry, long (&numbers)[4]) {
-    if (!entry.StartsWith("dock_size(") || entry.AfterFirst(')').Left(1) != "=") return false;
-    const wxArrayString place = wxSplit(entry.AfterFirst('(').BeforeFirst(')'), ',', '\0');
-    if (place.size() != 3) return false;
-    for (size_t i = 0; i < 3; ++i) {
-        if (!place[i].ToLong(&numbers[i])) return false;
-    }
-    return entry.AfterFirst('=').ToLong(&numbers[3]) &&
-           Within(numbers[0], wxAUI_DOCK_NONE, wxAUI_DOCK_CENTER) &&
-           Within(numbers[1], 0, kMaxDockPlace) && Within(numbers[2], 0, kMaxDockPlace) &&
-           Within(numbers[3], 0, kMaxPixels);
-}
-
-// The first entry of a perspective that the program would not write or whose values lie
-// outside what the frame can hold; empty when all can be used.
-wxString PerspectiveFault(const wxString& perspective) {
-    const wxArrayString entries = SplitAsToolkit(perspective, '|');
-    if (entries.size() > kMaxEntries) return entries[kMaxEntries];
-    for (size_t i = 1; i < entries.size(); ++i) {
-        long dock[4];
-        if (entries[i].empty() || ReadDockEntry(entries[i], dock)) continue;
-        if (!entries[i].StartsWith("name=")) return entries[i];
-        if (const wxString fault = PaneEntryFault(entries[i]); !fault.empty()) return fault;
-    }
-    return wxString();
-}
-
-// "WIDTHxHEIGHT" of a client size, each within the pixel bound.
-bool ReadClientSize(const wxString& text, wxSize& size) {
-    long width = 0, height = 0;
-    if (!text.BeforeFirst('x').ToLong(&width) || !text.AfterFirst('x').ToLong(&height) ||
-        !Within(width, 1, kMaxPixels) || !Within(height, 1, kMaxPixels))
-        return false;
-    size = wxSize(static_cast<int>(width), static_cast<int>(height));
-    return true;
-}
-
-wxString ClientSizeText(const wxSize& size) {
-    return wxString::Format("%ldx%ld", std::clamp<long>(size.x, 1, kMaxPixels),
-                            std::clamp<long>(size.y, 1, kMaxPixels));
-}
-
-// One pane or dock entry of a record being written, with its place.
-struct PlacedEntry {
-    wxString* text;
-    bool pane;
-    wxArrayString fields;  // a pane's fields; unused for a dock
-    long dock[4] = {};     // direction, layer, row, size; a pane's position in `position`
-    long position = 0;
-};
-
-long FieldValue(const wxArrayString& fields, const wxString& key) {
-    long value = 0;
-    for (const wxString& field : fields) {
-        if (field.BeforeFirst('=') == key) field.AfterFirst('=').ToLong(&value);
-    }
-    return value;
-}
-
-void SetField(wxArrayString& fields, const wxString& key, long value) {
-    for (wxString& field : fields) {
-        if (field.BeforeFirst('=') == key) field = wxString::Format("%s=%ld", key, value);
-    }
-}
-
-// Brings the pane and dock entries of a record being written within the bounds its loading
-// checks. Layers (across the frame), rows (within a side's layer) and positions (within a
-// row) are numbered again from 0 in the order they had: the toolkit only compares them, and
-// a layer grows by one with every pane dropped on an outer edge. Any other value out of its
-// bounds is held at the bound.
-void BoundEntries(const std::vector<wxString*>& texts) {
-    std::vector<PlacedEntry> entries;
-    for (wxString* text : texts) {
-        PlacedEntry entry{text, text->StartsWith("name=")};
-        if (entry.pane) {
-            entry.fields = SplitAsToolkit(*text, ';');
-            entry.dock[0] = FieldValue(entry.fields, "dir");
-            entry.dock[1] = FieldValue(entry.fields, "layer");
-            entry.dock[2] = FieldValue(entry.fields, "row");
-            entry.position = FieldValue(entry.fields, "pos");
-        } else if (!ReadDockEntry(*text, entry.dock) && !text->StartsWith("dock_size(")) {
-            continue;
-        }
-        entries.push_back(std::move(entry));
-    }
-    // Each number's rank among the numbers of its kind within the same enclosing place.
-    const auto renumber = [&](int which, auto placeOf) {
-        std::map<std::vector<long>, std::set<long>> used;
-        for (const PlacedEntry& e : entries) {
-            used[placeOf(e)].insert(which < 3 ? e.dock[which] : e.position);
-        }
-        for (PlacedEntry& e : entries) {
-            const std::set<long>& numbers = used[placeOf(e)];
-            long& number = which < 3 ? e.dock[which] : e.position;
-            number = static_cast<long>(std::distance(numbers.begin(), numbers.find(number)));
-        }
-    };
-    renumber(1, [](const PlacedEntry&) { return std::vector<long>{}; });
-    renumber(2, [](const PlacedEntry& e) { return std::vector<long>{e.dock[0], e.dock[1]}; });
-    renumber(3, [](const PlacedEntry& e) {
-        return std::vector<long>{e.pane ? 0L : 1L, e.dock[0], e.dock[1], e.dock[2]};
-    });
-    for (PlacedEntry& e : entries) {
-        for (long& number : e.dock) number = std::clamp(number, 0L, kMaxPixels);
-        e.dock[0] = std::min<long>(e.dock[0], wxAUI_DOCK_CENTER);
-        e.dock[1] = std::min(e.dock[1], kMaxDockPlace);
-        e.dock[2] = std::min(e.dock[2], kMaxDockPlace);
-        if (!e.pane) {
-            *e.text = wxString::Format("dock_size(%ld,%ld,%ld)=%ld", e.dock[0], e.dock[1],
-                                       e.dock[2], e.dock[3]);
-            continue;
-        }
-        for (wxString& field : e.fields) {
-            const wxString key = field.BeforeFirst('=');
-            long value = 0;
-            std::pair<long, long> bounds;
-            if (!FieldBounds(key, bounds) || !field.AfterFirst('=').ToLong(&value)) continue;
-            field = wxString::Format("%s=%ld", key,
-                                     std::clamp(value, bounds.first, bounds.second));
-        }
-        SetField(e.fields, "layer", e.dock[1]);
-        SetField(e.fields, "row", e.dock[2]);
-        SetField(e.fields, "pos", std::min(e.position, kMaxDockPlace));
-        *e.text = wxJoin(e.fields, ';', '\0');
-    }
-}
-
-// The entries of the toolkit's perspective text: "name=...;..." separated by '|'.
-std::vector<wxString> PerspectivePaneNames(const wxString& perspective) {
-    std::vector<wxString> names;
-    wxStringTokenizer entries(perspective, "|");
-    while (entries.HasMoreTokens()) {
-        const wxString entry = entries.GetNextToken();
-        if (entry.StartsWith("name=")) names.push_back(entry.Mid(5).BeforeFirst(';'));
-    }
-    return names;
-}
-
-// "key=value" of one ';'-separated field of a perspective entry, or "" without it.
-wxString EntryField(const wxString& entry, const wxString& key) {
-    for (const wxString& field : wxSplit(entry, ';', '\0')) {
-        if (field.StartsWith(key + "=")) return field.Mid(key.size() + 1);
-    }
-    return wxString();
-}
-
-wxString DockPlace(const wxAuiDockInfo& dock) {
-    return wxString::Format("%d,%d,%d", dock.dock_direction, dock.dock_layer, dock.dock_row);
-}
-
-// The place ("direction,layer,row") and size of a perspective's "dock_size(place)=size"
-// entry; false for any other entry.
-bool DockSizeEntry(const wxString& entry, wxString& place, long& size) {
-    if (!entry.StartsWith("dock_size(") || !entry.AfterFirst('=').ToLong(&size)) return false;
-    place = entry.AfterFirst('(').BeforeFirst(')');
-    return true;
-}
-
-// The places ("direction,layer,row") of the side bars among a perspective's entries.
-std::set<wxString> BarPlaces(const wxArrayString& entries) {
-    std::set<wxString> places;
-    for (const wxString& entry : entries) {
-        if (!entry.StartsWith("name=" + PaneSideBars::kNamePrefix)) continue;
-        places.insert(EntryField(entry, "dir") + "," + EntryField(entry, "layer") + "," +
-                      EntryField(entry, "row"));
-    }
-    return places;
-}
-
-// The "dock_size" entries of a perspective for the docks along the sides: neither the
-// centre's nor the side bars'.
-wxArrayString SideDockEntries(const wxString& perspective) {
-    const wxArrayString entries = wxSplit(perspective, '|', '\0');
-    const std::set<wxString> bars = BarPlaces(entries);
-    wxArrayString docks;
-    for (const wxString& entry : entries) {
-        wxString place;
-        long size = 0;
-        if (DockSizeEntry(entry, place, size) && bars.count(place) == 0 &&
-            !place.StartsWith(wxString::Format("%d,", wxAUI_DOCK_CENTER)))
-            docks.push_back(entry);
-    }
-    return docks;
-}
-
 }  // namespace
-
-wxString FitDockSizes(const wxString& perspective, const wxSize& saved, const wxSize& current,
-                      const wxSize& centreMin, const wxSize& dockMin) {
-    wxArrayString entries = wxSplit(perspective, '|', '\0');
-    // The side bars keep their own thickness.
-    const std::set<wxString> fixedDocks = BarPlaces(entries);
-    struct Dock {
-        size_t entry;
-        wxString place;
-        bool vertical;
-        double size;
-    };
-    std::vector<Dock> docks;
-    for (size_t i = 0; i < entries.size(); ++i) {
-        wxString place;
-        long size = 0;
-        if (!DockSizeEntry(entries[i], place, size) || fixedDocks.count(place) != 0) continue;
-        long direction = 0;
-        // The centre's entry is no dock along a side: the centre takes what the docks
-        // leave, and counted with them it would shrink them at every restore.
-        if (!place.BeforeFirst(',').ToLong(&direction) || direction == wxAUI_DOCK_CENTER)
-            continue;
-        docks.push_back({i, place, IsVerticalSide(static_cast<int>(direction)),
-                         static_cast<double>(size)});
-    }
-    const bool scale = saved.x > 0 && saved.y > 0;
-    for (const bool vertical : {true, false}) {
-        const double from = vertical ? saved.x : saved.y;
-        const double to = vertical ? current.x : current.y;
-        const double least = vertical ? dockMin.x : dockMin.y;
-        double total = 0;
-        for (Dock& dock : docks) {
-            if (dock.vertical != vertical) continue;
-            if (scale) dock.size = dock.size * to / from;
-            dock.size = std::max(dock.size, least);
-            total += dock.size;
-        }
-        const double room = to - (vertical ? centreMin.x : centreMin.y);
-        if (total <= room || total <= 0) continue;
-        for (Dock& dock : docks) {
-            if (dock.vertical == vertical)
-                dock.size = std::max(least, dock.size * std::max(room, 0.0) / total);
-        }
-    }
-    for (const Dock& dock : docks) {
-        entries[dock.entry] = wxString::Format("dock_size(%s)=%d", dock.place,
-                                               static_cast<int>(dock.size + 0.5));
-    }
-    return wxJoin(entries, '|', '\0');
-}
-
-bool ReadFrameRecord(const wxString& text, wxRect& rect, bool& maximized) {
-    const wxArrayString fields = wxSplit(text, ',', '\0');
-    if (fields.size() != 4 && fields.size() != 5) return false;
-    long numbers[5] = {0, 0, 0, 0, 0};
-    for (size_t i = 0; i < fields.size(); ++i) {
-        if (!fields[i].ToLong(&numbers[i])) return false;
-    }
-    if (!Within(numbers[0], -kMaxPixels, kMaxPixels) ||
-        !Within(numbers[1], -kMaxPixels, kMaxPixels) || !Within(numbers[2], 1, kMaxPixels) ||
-        !Within(numbers[3], 1, kMaxPixels) || !Within(numbers[4], 0, 1))
-        return false;
-    rect = wxRect(static_cast<int>(numbers[0]), static_cast<int>(numbers[1]),
-                  static_cast<int>(numbers[2]), static_cast<int>(numbers[3]));
-    maximized = numbers[4] == 1;
-    return true;
-}
-
-wxRect MovedOnto(const wxRect& rect, const wxRect& area) {
-    wxRect moved(rect.GetPosition(),
-                 wxSize(std::min(rect.width, area.width), std::min(rect.height, area.height)));
-    moved.x = std::clamp(moved.x, area.x, area.GetRight() + 1 - moved.width);
-    moved.y = std::clamp(moved.y, area.y, area.GetBottom() + 1 - moved.height);
-    return moved;
-}
-
-// The version tag, the toolkit's perspective of the docked and floating panes, the tab
-// groups ("tabs0:a,*-b,c": '-' marks a closed tab, '*' the active one), the auto-hidden
-// panes (a '-' for one hidden from its bar, then the toolkit's text of where it was docked),
-// whether the frame is maximised ("1") or not ("0"), the dock sizes of the other state and
-// the client size they were taken at (both empty when that state was never arranged), and
-// the client size; all within the bounds that loading checks.
-wxString PaneRecord::Save() {
-    layout_.sideBars_->SlideBack();
-    NoteFrameState();
-    wxArrayString entries = SplitAsToolkit(layout_.SavePerspective(), '|');
-    // Groups are numbered again from 0 as well, so their names never grow either.
-    std::map<wxString, wxString> groupNames;
-    wxString groups;
-    for (const auto& group : layout_.tabs_->Groups()) {
-        const wxString name = PaneTabs::kNamePrefix + wxString::Format("%zu", groupNames.size());
-        groupNames[layout_.GetPane(group->book).name] = name;
-        if (!groups.empty()) groups += kEntrySeparator;
-        groups += name + ":";
-        for (size_t i = 0; i < group->tabs.size(); ++i) {
-            if (i > 0) groups += ",";
-            if (group->tabs[i].window == group->book->GetCurrentPage()) groups += "*";
-            if (!group->tabs[i].shown) groups += "-";
-            groups += layout_.Registered(group->tabs[i].window).name;
-        }
-    }
-    std::vector<wxString*> bounded;
-    for (size_t i = 1; i < entries.size(); ++i) {
-        wxString& entry = entries[i];
-        const auto renamed = groupNames.find(entry.Mid(5).BeforeFirst(';'));
-        if (entry.StartsWith("name=") && renamed != groupNames.end())
-            entry = "name=" + renamed->second + ";" + entry.AfterFirst(';');
-        if (!entry.empty()) bounded.push_back(&entry);
-    }
-    std::vector<wxString> hiddenInfos;
-    for (const PaneSideBars::Hidden& h : layout_.sideBars_->HiddenPanes())
-        hiddenInfos.push_back(layout_.SavePaneInfo(h.info));
-    for (wxString& info : hiddenInfos) bounded.push_back(&info);
-    // Numbered again together with the docks of this state, so that both name a dock alike.
-    const StateSizes& other = sizes_[!maximized_];
-    wxArrayString otherDocks = SideDockEntries(other.docks);
-    for (wxString& dock : otherDocks) bounded.push_back(&dock);
-    BoundEntries(bounded);
-    wxString hidden;
-    for (size_t i = 0; i < hiddenInfos.size(); ++i) {
-        if (!hidden.empty()) hidden += kEntrySeparator;
-        hidden += (layout_.sideBars_->HiddenPanes()[i].shown ? "" : "-") + hiddenInfos[i];
-    }
-    return kLayoutTag + kFieldSeparator + wxJoin(entries, '|', '\0') + kFieldSeparator + groups +
-           kFieldSeparator + hidden + kFieldSeparator + (maximized_ ? "1" : "0") +
-           kFieldSeparator + wxJoin(otherDocks, '|', '\0') + kFieldSeparator +
-           (otherDocks.empty() ? wxString() : ClientSizeText(other.client)) + kFieldSeparator +
-           ClientSizeText(layout_.frame_->GetClientSize());
-}
 
 bool PaneRecord::Load(const wxString& text) {
     PaneTabs& tabs = *layout_.tabs_;
@@ -613,12 +221,18 @@ void PaneRecord::FitOntoScreen(wxAuiPaneInfo& pane) const {
     } else {
         return;  // the side bars and the centre keep what the program gave them
     }
-    const bool floating = pane.floating_pos != wxDefaultPosition;
-    int display = floating ? wxDisplay::GetFromPoint(pane.floating_pos) : wxNOT_FOUND;
+    const bool placed = pane.floating_pos != wxDefaultPosition;
+    int display = placed ? wxDisplay::GetFromPoint(pane.floating_pos) : wxNOT_FOUND;
     if (display == wxNOT_FOUND) display = wxDisplay::GetFromWindow(layout_.frame_);
     const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0 : display).GetClientArea();
     pane.best_size.DecTo(area.GetSize());
-    if (!floating) return;
+    // A pane with no place of its own is placed by the toolkit when it floats, at the size
+    // the record gives: that size is held to the screen all the same, or the display server
+    // would be asked for a window a million pixels wide.
+    if (!placed) {
+        pane.floating_size.DecTo(area.GetSize());
+        return;
+    }
     wxSize size = pane.floating_size;
     if (size.x <= 0 || size.y <= 0) size = wxSize(1, 1);
     const wxRect rect(pane.floating_pos, size);

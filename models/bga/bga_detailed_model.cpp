@@ -376,12 +376,9 @@ Property BGADetailedModel::SolderBallProperty() const {
 Property BGADetailedModel::BumpProperty() const {
     const double f = Ratio(bump.number * kPi * (bump.diameter * bump.diameter) / 4.0,
                            chip.size.x * chip.size.y);
-    const double kz = (1.0 - f) * bump.ufil_thermal_conductivity + f * bump.bump_thermal_conductivity;
-    const double rho = (1.0 - f) * bump.ufil_density + f * bump.bump_density;
-    const double g = Ratio(f * bump.bump_density, rho);
-    const double c = (1.0 - g) * bump.ufil_specific_heat + g * bump.bump_specific_heat;
-    return AnisotropicProperty(bump_name_, bump.ufil_thermal_conductivity,
-                               bump.ufil_thermal_conductivity, kz, rho, c);
+    return Mixture(f, Bulk{bump.bump_thermal_conductivity, bump.bump_density, bump.bump_specific_heat},
+                   Bulk{bump.ufil_thermal_conductivity, bump.ufil_density, bump.ufil_specific_heat},
+                   kAlongZ, bump_name_);
 }
 
 // Wires in mold: in the left/right fans the wires run along x, so the wire fraction
@@ -389,31 +386,29 @@ Property BGADetailedModel::BumpProperty() const {
 // top/bottom fans likewise along y.
 Property BGADetailedModel::WireLeftRightProperty() const {
     const double area = (chip.size.y + wire.length.y) * wire.length.x;
-    const Property p = WireMixture(Ratio(wire.length.x * wire.diameter * wire.number.x, area));
-    return AnisotropicProperty(wire_left_right_name_, p.conductivity_z, mold.thermal_conductivity,
-                               p.conductivity_z, p.density, p.specific_heat);
+    return WireMixture(Ratio(wire.length.x * wire.diameter * wire.number.x, area),
+                       kAlongX | kAlongZ, wire_left_right_name_);
 }
 
 Property BGADetailedModel::WireTopBottomProperty() const {
     const double area = (chip.size.x + wire.length.x) * wire.length.y;
-    const Property p = WireMixture(Ratio(wire.length.y * wire.diameter * wire.number.y, area));
-    return AnisotropicProperty(wire_top_bottom_name_, mold.thermal_conductivity, p.conductivity_z,
-                               p.conductivity_z, p.density, p.specific_heat);
+    return WireMixture(Ratio(wire.length.y * wire.diameter * wire.number.y, area),
+                       kAlongY | kAlongZ, wire_top_bottom_name_);
 }
 
-// Wire volume fraction f in mold: conductivity along the wires, density and specific heat.
-Property BGADetailedModel::WireMixture(double f) const {
+Property BGADetailedModel::WireMixture(double f, unsigned along, const std::string& name) const {
     return Mixture(f, Bulk{wire.thermal_conductivity, wire.density, wire.specific_heat},
-                   Bulk{mold.thermal_conductivity, mold.density, mold.specific_heat});
+                   Bulk{mold.thermal_conductivity, mold.density, mold.specific_heat}, along, name);
 }
 
+// Copper spread through the insulator at ratio r conducts in parallel with it on every axis.
 Property BGADetailedModel::WiringMixture(const std::string& name, double r) const {
-    const double k = (1.0 - r) * board.thermal_conductivity_board +
-                     r * board.thermal_conductivity_wiring;
-    const double rho = (1.0 - r) * board.density_board + r * board.density_wiring;
-    const double g = Ratio(r * board.density_wiring, rho);
-    const double c = (1.0 - g) * board.specific_heat_board + g * board.specific_heat_wiring;
-    return AnisotropicProperty(name, k, k, k, rho, c);
+    return Mixture(r,
+                   Bulk{board.thermal_conductivity_wiring, board.density_wiring,
+                        board.specific_heat_wiring},
+                   Bulk{board.thermal_conductivity_board, board.density_board,
+                        board.specific_heat_board},
+                   kAlongAll, name);
 }
 
 Property BGADetailedModel::WiringLayerProperty(int layer) const {
@@ -449,11 +444,12 @@ Property BGADetailedModel::ViaProperty() const {
     }
     const double c_mean = Ratio(heat_sum, rho_sum);
 
-    const double kz = f * via.thermal_conductivity + (1.0 - f) * b.conductivity;
-    const double rho = f * via.density + (1.0 - f) * rho_sum;
-    const double g = Ratio(f * via.density, rho);
-    const double c = g * via.specific_heat + (1.0 - g) * c_mean;
-    return AnisotropicProperty(via_name_, k_sum, k_sum, kz, rho, c);
+    // Along z the copper conducts beside the insulator; the stack's mass is its mean.
+    Property p = Mixture(f, Bulk{via.thermal_conductivity, via.density, via.specific_heat},
+                         Bulk{b.conductivity, rho_sum, c_mean}, kAlongZ, via_name_);
+    // In plane the layers conduct in parallel, the vias across them not counted.
+    p.conductivity_x = p.conductivity_y = k_sum;
+    return p;
 }
 
 double BGAInnerRegionExtentX(const BGA& bga) {

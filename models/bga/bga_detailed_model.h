@@ -63,8 +63,9 @@ protected:
     // The ball blocks are regions of balls in air that meet each other, not single balls.
     bool ball_regions_ = false;
 
-    // Wires in mold at volume fraction f: along-wire conductivity in z, density, heat.
-    Property WireMixture(double f) const;
+    // Wires in mold at volume fraction f, conducting in parallel with it along `along`
+    // (Along), named `name`.
+    Property WireMixture(double f, unsigned along, const std::string& name) const;
     // Board and wiring material mixed with wiring ratio `ratio`, named `name`.
     Property WiringMixture(const std::string& name, double ratio) const;
 

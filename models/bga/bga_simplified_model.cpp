@@ -121,11 +121,10 @@ std::vector<Cuboid> BGASimplifiedModel::PeripheralAndCenterBallCuboids() const {
 Property BGASimplifiedModel::SolderBallProperty() const {
     const double r = solder_ball.diameter / 2.0;
     const double f = Ratio(kPi * (r * r), solder_ball.pitch * solder_ball.pitch);
-    const double kz = f * solder_ball.thermal_conductivity + (1.0 - f) * kAir.conductivity;
-    const double rho = f * solder_ball.density + (1.0 - f) * kAir.density;
-    const double g = Ratio(f * solder_ball.density, rho);
-    const double c = g * solder_ball.specific_heat + (1.0 - g) * kAir.specific_heat;
-    return AnisotropicProperty(solder_ball_name_, kAir.conductivity, kAir.conductivity, kz, rho, c);
+    return Mixture(f,
+                   Bulk{solder_ball.thermal_conductivity, solder_ball.density,
+                        solder_ball.specific_heat},
+                   kAir, kAlongZ, solder_ball_name_);
 }
 
 }  // namespace pkg::bga

@@ -1,5 +1,7 @@
 #include "models/pdevice/power_device_detailed_model.h"
 
+#include "models/pdevice/lead_types.h"
+
 namespace pkg::pdevice {
 
 // TO-263 and TO-252: a surface-mount body whose plate lies on the board and leaves the
@@ -12,42 +14,27 @@ namespace {
 using OuterShape = PowerDevice::OuterShape;
 
 // What sets the two outlines apart: the tab's width across the device and its length
-// beyond the mold, as outline dimensions, and the leads of each lead type.
+// beyond the mold, as outline dimensions, and its lead types.
 struct ExposedTab {
     double OuterShape::*width;
     double OuterShape::*length;
-    std::vector<PowerDeviceModel::LeadArrangement> lead_types;
+    TableList<LeadType> lead_types;
 };
 
 template <class Package>
 const ExposedTab& TabOf();
 
-// A tab as wide as the mold; lead type 0 "AA" three full leads, 1 "AB" the centre lead
-// cut, 2 "BA" five leads, 3 "CC" seven leads.
+// A tab as wide as the mold, L1 long.
 template <>
 const ExposedTab& TabOf<TO263>() {
-    static const ExposedTab kTab{
-        &OuterShape::E,
-        &OuterShape::L1,
-        {
-            {{-1, true}, {0, true}, {1, true}},
-            {{-1, true}, {0, false}, {1, true}},
-            {{-2, true}, {-1, true}, {0, true}, {1, true}, {2, true}},
-            {{-3, true}, {-2, true}, {-1, true}, {0, true}, {1, true}, {2, true}, {3, true}},
-        }};
+    static const ExposedTab kTab{&OuterShape::E, &OuterShape::L1, List(kTO263LeadTypes)};
     return kTab;
 }
 
-// A narrower tab, b3 wide and L3 long; the centre lead is always cut: lead type 0 "AA"
-// three leads, 1 "AD" five leads.
+// A narrower tab, b3 wide and L3 long.
 template <>
 const ExposedTab& TabOf<TO252>() {
-    static const ExposedTab kTab{&OuterShape::b3,
-                                 &OuterShape::L3,
-                                 {
-                                     {{-1, true}, {0, false}, {1, true}},
-                                     {{-2, true}, {-1, true}, {0, false}, {1, true}, {2, true}},
-                                 }};
+    static const ExposedTab kTab{&OuterShape::b3, &OuterShape::L3, List(kTO252LeadTypes)};
     return kTab;
 }
 

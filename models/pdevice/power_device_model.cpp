@@ -159,12 +159,12 @@ std::vector<Cuboid> PowerDeviceModel::FormedLeadCuboids(double xc, bool full,
     return blocks;
 }
 
-std::vector<Cuboid> PowerDeviceModel::ArrangedLeadCuboids(
-    const std::vector<LeadArrangement>& arrangements, double s_end) const {
+std::vector<Cuboid> PowerDeviceModel::ArrangedLeadCuboids(const TableList<LeadType>& leadTypes,
+                                                          double s_end) const {
     const int32_t type = composition.lead_type;
-    if (type < 0 || static_cast<size_t>(type) >= arrangements.size()) return {};
+    if (type < 0 || static_cast<size_t>(type) >= leadTypes.size()) return {};
     std::vector<Cuboid> blocks;
-    for (const LeadPlace& lead : arrangements[static_cast<size_t>(type)]) {
+    for (const LeadPlace& lead : leadTypes.begin()[type].leads) {
         for (const Cuboid& box :
              FormedLeadCuboids(lead.pitches * outer_shape_param.e, lead.full, s_end)) {
             blocks.push_back(box);

@@ -10,13 +10,16 @@
 namespace zentrik_test {
 
 // The main window as the panes see it: a top window at the screen's origin with an output
-// pane, so that the panes' log lines can be read. Placing the pane and showing the frame
-// are left to the test.
+// pane that takes the log lines while it lives, so that they can be read. Placing the pane
+// and showing the frame are left to the test.
 class LogFrame : public wxFrame, public ShellFrame {
   public:
     explicit LogFrame(const wxSize& size, const wxString& title = "log")
-        : wxFrame(nullptr, wxID_ANY, title, wxPoint(0, 0), size), output(new OutputView(this)) {}
-    OutputView* GetOutputView() override { return output; }
+        : wxFrame(nullptr, wxID_ANY, title, wxPoint(0, 0), size), output(new OutputView(this)) {
+        InstallOutputSink(this, [this](const wxString& line) { output->AppendLine(line); });
+    }
+    ~LogFrame() override { RemoveOutputSink(this); }
+    OutputView* GetOutputView() const { return output; }
     void Reload() override {}
     void SetPreviewModel(std::shared_ptr<const pkg::Group>) override {}
 

@@ -544,6 +544,24 @@ TEST_F(Panes, NoPaneIsLostInASmallWindowOrARestoreIntoOne) {
     EXPECT_TRUE(wxRect(0, 0, 1280, 800).Contains(help.frame->GetScreenRect()));
 }
 
+// A floating pane the record gives no place comes back no larger than the screen, as one
+// with a place does.
+TEST_F(Panes, AFloatingPaneWithNoPlaceIsFittedOntoTheScreen) {
+    frame->ArrangeFloatingPanes();
+    DispatchPending();
+    wxString layout = Layout().SaveLayout();
+    ASSERT_GT(wxRegEx("floatx=-?[0-9]+;floaty=-?[0-9]+").Replace(&layout, "floatx=-1;floaty=-1"), 0);
+    wxRegEx("floatw=-?[0-9]+;floath=-?[0-9]+").Replace(&layout, "floatw=1048576;floath=1048576");
+    platform::Registry::WriteString(GetProductKey(), MainFrame::kLayoutValue, layout.ToStdWstring());
+    Reopen();
+    DispatchPending();
+    const wxAuiPaneInfo& floating = Layout().GetPane(frame->GetOutputView());
+    ASSERT_TRUE(floating.IsFloating());
+    ASSERT_NE(floating.frame, nullptr);
+    EXPECT_LE(floating.frame->GetSize().x, 1280);
+    EXPECT_LE(floating.frame->GetSize().y, 800);
+}
+
 // A frame maximised at its start is placed and laid out before the window manager gives it
 // its maximised size; the layout it restores must come out as it was recorded all the same.
 TEST_F(Panes, ALayoutLoadedBeforeTheFrameHasItsSizeKeepsItsPanesOverRestarts) {

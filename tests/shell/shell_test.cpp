@@ -40,6 +40,7 @@
 #include "parts_ui/qfp_property_model.h"
 #include "models/qfp/qfp_detailed_model.h"
 #include "tests/parts_ui/grid_test_util.h"
+#include "tests/parts_ui/log_frame.h"
 #include "platform/gtk_window.h"
 #include "resources/string_table.h"
 #include "tests/shell/shown_main_frame.h"
@@ -184,10 +185,14 @@ TEST_F(Shell, LogLinesEndOnceAndTheCaretFollowsTheNewestLine) {
 
     const wxString before = Log();
     std::thread([] { LogToOutput("from a worker"); }).join();
-    wxTheApp->SetTopWindow(zentrik_test::ShowTestFrame(100, 100));
-    LogToOutput("while another window is on top");
-    wxTheApp->GetTopWindow()->Destroy();
-    wxTheApp->SetTopWindow(frame);
+    EXPECT_EQ(Log(), before);
+    // A window that put its own pane in the frame's place takes it away when it goes: the
+    // log is quiet then, never written into a destroyed pane.
+    auto* other = new zentrik_test::LogFrame(wxSize(200, 100));
+    LogToOutput("to the other window");
+    EXPECT_EQ(other->output->TextBox()->GetValue(), "to the other window\n");
+    delete other;
+    LogToOutput("after it went");
     EXPECT_EQ(Log(), before);
 }
 

@@ -183,6 +183,26 @@ TEST(BGADetailedModel, ValuesToTheLastDigit) {
     EXPECT_EQ(FindGroup(balls, L"solder_ball")->cuboids.at(0).box.dx, 0.67353246334409611);
 }
 
+// The mixed materials too: the mass-weighted specific heat is where a reordered sum
+// would show first.
+TEST(BGADetailedModel, MixedMaterialsToTheLastDigit) {
+    BGADetailedModel fc(true);
+    fc.Build();
+    const pkg::Property& bump = Material(fc, "bump");
+    EXPECT_EQ(bump.density, 2734.6724912508862);
+    EXPECT_EQ(bump.specific_heat, 736.42307714737763);
+
+    BGADetailedModel m(false);
+    m.composition.via = true;
+    m.Build();
+    const pkg::Property& via = Material(m, "via");
+    EXPECT_EQ(via.conductivity_z, 11.632529690092165);
+    EXPECT_EQ(via.density, 3264.4862010834436);
+    EXPECT_EQ(via.specific_heat, 709.21333970731837);
+    EXPECT_EQ(Material(m, "board(wiring)(0)").specific_heat, 473.07317073170736);
+    EXPECT_EQ(Material(m, "wire(left_right)").specific_heat, 975.60371722535683);
+}
+
 TEST(BGADetailedModel, BallLayouts) {
     BGADetailedModel m(false);
     m.solder_ball.layout = 1;
