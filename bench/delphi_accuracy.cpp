@@ -576,7 +576,10 @@ bool Extrapolate(const double r[3], const double f[3], double& limit, double& ra
 int DelphiMeshError(const fs::path& root, const std::string& type, const std::vector<double>& refinements,
                     const std::vector<int>& only, unsigned threads) {
     const pkg::PackageType* t = pkg::FindPackageType(type);
-    if (!t || !t->Exports(pkg::kExportsDelphi) || refinements.size() < 3) return 2;
+    if (!t || !t->Exports(pkg::kExportsDelphi) || refinements.size() < 3) {
+        std::fprintf(stderr, "%s: no DELPHI model, or fewer than three meshes\n", type.c_str());
+        return 2;
+    }
     resist_model::SetStageThreads(threads);
     const fs::path file = root / "part.qvx";
     {
@@ -729,7 +732,8 @@ int main(int argc, char** argv) {
         fs::remove_all(root);
         return status;
     } else if (argc != 1) {
-        std::fprintf(stderr, "usage: delphi_accuracy [--cases NAME | --fit-with-side-cooled | --mesh]\n");
+        std::fprintf(stderr, "usage: delphi_accuracy [--cases NAME | --fit-with-side-cooled | --mesh |\n"
+                             "                        --mesh-delphi TYPE [R,R,..] [CASE,CASE,..]]\n");
         return 2;
     }
     const fs::path root = platform::MakeUniqueDirectory(platform::TempDirectory(), "delphi_accuracy");
