@@ -11,6 +11,10 @@
 //                                     error in every case, one per line)
 //   delphi_accuracy --mesh   (the two-resistor values of the default QFP, SOP and PBGA
 //       with the standard lengths divided by 1 to 4, and their limit for a fine mesh)
+//   delphi_accuracy --mesh-delphi TYPE [R,R,..] [CASE,CASE,..]   (the detailed model's junction
+//       temperature in the DELPHI cases of TYPE's default part, or in the cases listed, with
+//       the standard lengths divided by each R, default 1,1.5,2,3,4; its error on each mesh
+//       against the finest and against an extrapolated limit; the solver on 3 threads)
 //   delphi_accuracy --fit-with-side-cooled   (not what an export does: each network is the
 //       solver's fit to its own cases and the held-out cases that cool the sides most, to
 //       show what the nodes can do when the fit sees such a case)
@@ -542,6 +546,156 @@ int MeshConvergence(const fs::path& root) {
     return status;
 }
 
+// A value that converges as C r^-p in the refinement r: from its values at r1 < r2 < r3,
+// the rate p (by bisection on the ratio of the differences) and the limit. False when the
+// three values do not converge monotonically, so no rate fits them.
+bool Extrapolate(const double r[3], const double f[3], double& limit, double& rate) {
+    const double ratio = (f[0] - f[1]) / (f[1] - f[2]);
+    auto g = [&](double p) {
+        return (std::pow(r[0], -p) - std::pow(r[1], -p)) / (std::pow(r[1], -p) - std::pow(r[2], -p)) -
+               ratio;
+    };
+    double lo = 0.1, hi = 6.0;
+    if (!std::isfinite(ratio) || (g(lo) < 0) == (g(hi) < 0)) return false;
+    for (int i = 0; i < 100; ++i) {
+        const double mid = 0.5 * (lo + hi);
+        (g(lo) < 0) == (g(mid) < 0) ? lo = mid : hi = mid;
+    }
+    rate = 0.5 * (lo + hi);
+    const double c = (f[1] - f[2]) / (std::pow(r[1], -rate) - std::pow(r[2], -rate));
+    limit = f[2] - c * std::pow(r[2], -rate);
+    return true;
+}
+
+// The default mesh's error on the detailed model's junction temperature in the DELPHI
+// cases of one package type's default part: the DELPHI solver input written with the
+// standard lengths divided by each refinement, solved on `threads` threads; per case the
+// limit of a fine mesh extrapolated from the three finest meshes. `only` picks cases by
+// their 1-based number in the type's table (empty: every case). Prints each mesh's cells
+// and solve time, each case's values and limit, then the mean and worst error per mesh.
+int DelphiMeshError(const fs::path& root, const std::string& type, const std::vector<double>& refinements,
+                    const std::vector<int>& only, unsigned threads) {
+    const pkg::PackageType* t = pkg::FindPackageType(type);
+    if (!t || !t->Exports(pkg::kExportsDelphi) || refinements.size() < 3) {
+        std::fprintf(stderr, "%s: no DELPHI model, or fewer than three meshes\n", type.c_str());
+        return 2;
+    }
+    resist_model::SetStageThreads(threads);
+    const fs::path file = root / "part.qvx";
+    {
+        std::ofstream out(file);
+        if (!t->make_sample()->WritePartFile(out) || !out.flush()) return 1;
+    }
+    std::shared_ptr<pkg::DetailedModel> model;
+    if (pkg::IsPackageFamily(type, pkg::PackageFamily::kBGA)) {
+        auto m = pkg::LoadBGADetailedModel(platform::PathToWide(file));
+        if (m && m->BuildWithAir() == 0) model = m;
+    } else {
+        auto m = pkg::LoadQFPDetailedModel(platform::PathToWide(file));
+        if (m && m->Build() == 0) model = m;
+    }
+    if (!model) return 1;
+
+    std::vector<int> numbers;  // 1-based case numbers solved
+    std::vector<Case> cases;
+    std::vector<std::vector<double>> junction;  // per mesh, per case: rise per watt
+    for (double r : refinements) {
+        const std::string input = (root / "mesh.in").string();
+        const std::string picked = (root / "picked.in").string();
+        std::size_t cells = 0;
+        if (!bench::WriteModelInput(input, model, type, pkg::surf_register::kDelphiModel, 1.0 / r,
+                                    nullptr, &cells)) {
+            std::printf("%s %g: input not written\n", type.c_str(), r);
+            return 1;
+        }
+        if (cases.empty()) {
+            const std::vector<Case> all = CasesOf(input);
+            for (std::size_t c = 0; c < all.size(); ++c) {
+                const int n = static_cast<int>(c) + 1;
+                if (only.empty() || std::find(only.begin(), only.end(), n) != only.end()) {
+                    numbers.push_back(n);
+                    cases.push_back(all[c]);
+                }
+            }
+        }
+        if (!WriteWithCases(input, picked, cases)) return 1;
+        const Clock::time_point start = Clock::now();
+        const resist_model::RunOutput run = resist_model::rst_main(picked, "");
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        if (run.status != 0 || run.stages.size() != cases.size()) {
+            std::printf("%s %g: solver status %d\n", type.c_str(), r, run.status);
+            return 1;
+        }
+        std::vector<double> values;
+        for (const resist_model::StageValues& s : run.stages) values.push_back(s.junction_max);
+        junction.push_back(values);
+        std::printf("%s mesh %g: %zu cells, %zu cases, %.1f s on %u threads:", type.c_str(), r,
+                    cells, cases.size(), seconds, threads);
+        for (double v : values) std::printf(" %.6g", v);
+        std::printf("\n");
+        std::fflush(stdout);
+    }
+
+    const std::size_t m = refinements.size();
+    const double last[3] = {refinements[m - 3], refinements[m - 2], refinements[m - 1]};
+    std::vector<double> limit(cases.size());
+    double unconverged = 0.0;  // largest |finest / limit - 1| over the cases, per cent
+    int failed = 0;
+    for (std::size_t c = 0; c < cases.size(); ++c) {
+        const double f[3] = {junction[m - 3][c], junction[m - 2][c], junction[m - 1][c]};
+        double rate = 0.0;
+        if (!Extrapolate(last, f, limit[c], rate)) {
+            // Not monotone: the finest mesh stands for the limit, and the spread of the
+            // three finest for its uncertainty.
+            limit[c] = f[2];
+            rate = 0.0;
+            ++failed;
+            unconverged = std::max(unconverged, 100.0 * (std::max({f[0], f[1], f[2]}) -
+                                                          std::min({f[0], f[1], f[2]})) / f[2]);
+        } else {
+            unconverged = std::max(unconverged, 100.0 * std::abs(f[2] / limit[c] - 1.0));
+        }
+        std::printf("  case %2d (%g, %g, %g, %g):", numbers[c], cases[c][0], cases[c][1], cases[c][2],
+                    cases[c][3]);
+        for (std::size_t k = 0; k < m; ++k) std::printf(" %.5g", junction[k][c]);
+        std::printf(" | limit %.5g, rate %.2f, default %+.2f%%\n", limit[c], rate,
+                    100.0 * (junction[0][c] / limit[c] - 1.0));
+    }
+    for (std::size_t k = 0; k < m; ++k) {
+        double sum = 0.0, worst = 0.0;
+        int worst_case = 0;
+        for (std::size_t c = 0; c < cases.size(); ++c) {
+            const double e = 100.0 * (junction[k][c] / limit[c] - 1.0);
+            sum += e;
+            if (std::abs(e) > std::abs(worst)) {
+                worst = e;
+                worst_case = numbers[c];
+            }
+        }
+        std::printf("%s mesh %g: mean %+.2f%%, worst %+.2f%% (case %d)\n", type.c_str(), refinements[k],
+                    sum / cases.size(), worst, worst_case);
+    }
+    std::printf("%s: finest mesh within %.2f%% of the limit in every case; %d case(s) not monotone\n",
+                type.c_str(), unconverged, failed);
+    // The same against the finest mesh solved, the reference the manual states, with how far
+    // that mesh still moved from the one before it (the last of these rows).
+    for (std::size_t k = 0; k + 1 < m; ++k) {
+        double sum = 0.0, worst = 0.0;
+        int worst_case = 0;
+        for (std::size_t c = 0; c < cases.size(); ++c) {
+            const double e = 100.0 * (junction[k][c] / junction[m - 1][c] - 1.0);
+            sum += e;
+            if (std::abs(e) > std::abs(worst)) {
+                worst = e;
+                worst_case = numbers[c];
+            }
+        }
+        std::printf("%s mesh %g against mesh %g: mean %+.2f%%, worst %+.2f%% (case %d)\n", type.c_str(),
+                    refinements[k], refinements[m - 1], sum / cases.size(), worst, worst_case);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -558,8 +712,28 @@ int main(int argc, char** argv) {
         const int status = MeshConvergence(root);
         fs::remove_all(root);
         return status;
+    } else if (argc >= 3 && std::strcmp(argv[1], "--mesh-delphi") == 0) {
+        // --mesh-delphi TYPE [R1,R2,..] [CASE,CASE,..]
+        std::vector<double> refinements = {1.0, 1.5, 2.0, 3.0, 4.0};
+        std::vector<int> only;
+        if (argc >= 4) {
+            refinements.clear();
+            std::stringstream list(argv[3]);
+            for (std::string item; std::getline(list, item, ',');) refinements.push_back(std::stod(item));
+        }
+        if (argc >= 5) {
+            std::stringstream list(argv[4]);
+            for (std::string item; std::getline(list, item, ',');) only.push_back(std::stoi(item));
+        }
+        const fs::path root =
+            platform::MakeUniqueDirectory(platform::TempDirectory(), "delphi_accuracy");
+        if (root.empty()) return 1;
+        const int status = DelphiMeshError(root, argv[2], refinements, only, 3);
+        fs::remove_all(root);
+        return status;
     } else if (argc != 1) {
-        std::fprintf(stderr, "usage: delphi_accuracy [--cases NAME | --fit-with-side-cooled | --mesh]\n");
+        std::fprintf(stderr, "usage: delphi_accuracy [--cases NAME | --fit-with-side-cooled | --mesh |\n"
+                             "                        --mesh-delphi TYPE [R,R,..] [CASE,CASE,..]]\n");
         return 2;
     }
     const fs::path root = platform::MakeUniqueDirectory(platform::TempDirectory(), "delphi_accuracy");

@@ -12,7 +12,7 @@ namespace bench {
 
 bool WriteModelInput(const std::string& path, const std::shared_ptr<pkg::DetailedModel>& model,
                      const std::string& package_type, std::uint32_t model_kind, double mesh_scale,
-                     std::vector<pkg::surf_register::NodeRegister>* nodes) {
+                     std::vector<pkg::surf_register::NodeRegister>* nodes, std::size_t* cells_out) {
     const pkg::CompactModelRequest r;
     const pkg::GridParameters parameters = pkg::MakeGridParameters(
         pkg::SmallestPartExtents(model->root), r.standard_length_factor_x * mesh_scale,
@@ -21,6 +21,7 @@ bool WriteModelInput(const std::string& path, const std::shared_ptr<pkg::Detaile
     std::vector<pkg::GridLine> x, y, z;
     pkg::CellModel cells;
     if (!pkg::BuildSolverGrid(*model, parameters, x, y, z, cells)) return false;
+    if (cells_out) *cells_out = cells.material_cells.size();
     auto registration = pkg::surf_register::CreateSurfaceRegister(
         model_kind, package_type, model, x, y, z, cells.material_cells, cells.part_cells,
         cells.material_index, cells.part_index);

@@ -649,8 +649,11 @@ int rst_fit_network(const ModelState& s, const std::vector<StageValues>& cases,
     }
     LinkLines(s, net, list);
     CircuitImage(s, cases, net, list);
+    // The error is the network's against the detailed solves it was fitted to, which carry
+    // the mesh's own error: the line says so. Readers key on its start, so it stays one line.
     AddLine(list, "  JUNCTION ERROR(%) WORST" + FormatReal(net.error.worst) + " CASE" +
-                      FormatInt(net.error.worst_case, 5) + " RMS" + FormatReal(net.error.rms));
+                      FormatInt(net.error.worst_case, 5) + " RMS" + FormatReal(net.error.rms) +
+                      "  VS DETAILED MODEL ON SAME MESH");
 
     for (int l = 1; l <= static_cast<int>(s.links.size()); ++l) {
         if (net.resistance[l - 1] >= 0.0) {

@@ -4,10 +4,10 @@
 #   cmake -DSOURCE=resources/manual -DOUT=bin/qvx/manual -P build_manual.cmake
 
 # The pages in the order of the navigation, and their names there in each language.
-set(pages index parts panes export mesh trouble)
-set(eng_names "Getting started" "Parts" "Panes" "Exporting" "Mesh settings"
+set(pages index parts panes export cases mesh trouble)
+set(eng_names "Getting started" "Parts" "Panes" "Exporting" "DELPHI cases" "Mesh settings"
               "Limits and troubleshooting")
-set(jpn_names "はじめに" "パーツ" "ペイン" "エクスポート" "メッシュ設定" "制限とトラブルシューティング")
+set(jpn_names "はじめに" "パーツ" "ペイン" "エクスポート" "DELPHI 境界条件" "メッシュ設定" "制限とトラブルシューティング")
 set(eng_lang en)
 set(jpn_lang ja)
 set(eng_title_prefix "Zentrik manual: ")

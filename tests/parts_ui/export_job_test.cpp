@@ -138,16 +138,18 @@ TEST(ExportJob, ADelphiRowCarriesItsNetworksErrorAndWarnsOverTheBound) {
     const std::wstring line = L"Resistance ,J_TI=8.5 ,TI_S=";
     EXPECT_EQ(run(resources::kLanguageEnglish, 6.04),
               std::make_pair(std::wstring(L"Finished"),
-                             line + L"Adiabatic Junction error on the fitting cases: worst 6.0% "
-                                    L"(case 46), rms 2.2%."));
+                             line + L"Adiabatic Junction error on the fitting cases, against the "
+                                    L"detailed model on the same mesh: worst 6.0% (case 46), "
+                                    L"rms 2.2%."));
     EXPECT_EQ(run(resources::kLanguageEnglish, 10.06).second,
-              line + L"Adiabatic Junction error on the fitting cases: worst 10.1% (case 46), "
-                     L"rms 2.2%. Warning: the network misses the junction temperature of "
+              line + L"Adiabatic Junction error on the fitting cases, against the detailed model "
+                     L"on the same mesh: worst 10.1% (case 46), rms 2.2%. Warning: the network misses the junction temperature of "
                      L"fitting case 46 by 10.1%, more than 10%.");
     const auto japanese = run(resources::kLanguageJapanese, 23.4);
     EXPECT_EQ(japanese.first, L"完了");
     EXPECT_EQ(japanese.second,
-              line + L"断熱 フィッティング条件でのジャンクション温度の誤差: 最大 23.4% (条件 46)、"
+              line + L"断熱 フィッティング条件でのジャンクション温度の誤差（同じメッシュの詳細モデル"
+                            L"に対して）: 最大 23.4% (条件 46)、"
                      L"RMS 2.2%。 警告: この熱抵抗網はフィッティング条件 46 のジャンクション温度"
                      L"から 23.4% ずれており、10% を超えています。");
 }
@@ -175,11 +177,13 @@ TEST(ResistanceReport, LinesOfTheReport) {
     EXPECT_EQ(FormatResistanceReport(L"chip", L"Resistance ,J_TI=1 ,bare ,J_B=2"),
               titles + L"J_TI         :  1\r\nJ_B          :  2\r\n");
 
-    // A DELPHI row: its adiabatic link left out, its notes below the values as they stand.
+    // A DELPHI row: its adiabatic link left out, its notes below the values as they stand,
+    // the comma of the estimate's text included.
     EXPECT_EQ(FormatResistanceReport(L"chip", L"Resistance ,J_TI=8.5 ,TI_S=Adiabatic Junction "
-                                              L"error: worst 6.0% (case 46), rms 2.2%."),
-              titles + L"J_TI         :  8.5\r\n\r\nJunction error: worst 6.0% (case 46), "
-                       L"rms 2.2%.\r\n");
+                                              L"error on the fitting cases, against the detailed "
+                                              L"model on the same mesh: worst 6.0% (case 46), rms 2.2%."),
+              titles + L"J_TI         :  8.5\r\n\r\nJunction error on the fitting cases, against "
+                       L"the detailed model on the same mesh: worst 6.0% (case 46), rms 2.2%.\r\n");
 
     resources::SetThreadLanguage(resources::kLanguageJapanese);
     const std::wstring japanese = FormatResistanceReport(L"chip", L"Resistance");

@@ -148,8 +148,12 @@ TEST(GoldenListTest, TheDelphiListFileHoldsTheOraclesNumbers) {
     for (const auto& link : r.objective2) listed.push_back(link.second);
     const solver_oracle::NetworkError refined = solver_oracle::JunctionError(in, o, listed);
     EXPECT_LT(refined.worst, two_step.worst);
-    // The last line is that network's error as the oracle solves it from the printed links.
-    ASSERT_EQ(r.last.size(), 8u);
+    // The last line is that network's error as the oracle solves it from the printed links,
+    // and what that error is measured against.
+    ASSERT_EQ(r.last.size(), 14u);
+    std::string against = r.last[8];
+    for (std::size_t w = 9; w < r.last.size(); ++w) against += " " + r.last[w];
+    EXPECT_EQ(against, "VS DETAILED MODEL ON SAME MESH");
     EXPECT_EQ(r.last[0] + " " + r.last[1] + " " + r.last[2] + " " + r.last[4] + " " + r.last[6],
               "JUNCTION ERROR(%) WORST CASE RMS");
     EXPECT_NEAR(Number(r.last[3]), refined.worst, 0.01);
