@@ -16,18 +16,6 @@ namespace resist_model {
 
 namespace {
 
-// Most waits between and inside passes last microseconds; on a fine grid, where every
-// thread streams its units from memory at once, a unit can wait a few hundred for the one
-// below it. A wait longer than kLongWaitNanoseconds most likely waits for a thread that
-// another program has taken the core from, and such waits are what the crew's watch counts.
-// The waiter still spins on for a time slice or two: a program at a low priority takes a
-// core for a slice now and then, and a waiter that slept then would hand its own core to
-// such a program too, whose slice the kernel lets run out before the waiter gets its core
-// back; the crew would then lose slices on every core in turn. Past kSpinNanoseconds the
-// waiter sleeps, so that its core goes idle and the kernel can move a thread there.
-constexpr std::int64_t kLongWaitNanoseconds = 1000000;
-constexpr std::int64_t kSpinNanoseconds = 10000000;
-
 std::int64_t Now() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
@@ -78,8 +66,7 @@ int FolderQuota(const std::string& folder, bool version2) {
 
 bool Spin::Wait() {
     Pause();
-    // The clock is read now and then only; a pause is far shorter than a read.
-    if ((++pauses_ & 31) != 1) return true;
+    if (++pauses_ % kSpinClockPauses != 1) return true;
     const std::int64_t now = Now();
     if (since_ == 0) since_ = now;
     return now < since_ + kSpinNanoseconds;
@@ -130,7 +117,7 @@ int CrewWatch::Look(std::int64_t now, std::int64_t waited, int threads, int park
         return 0;
     }
     const std::int64_t span = now - since_;
-    if (span < kWindow) return 0;
+    if (span < kWatchWindow) return 0;
     const bool crowded = (waited - waited_) * kCrowdedShare > span * std::max(1, threads);
     since_ = now;
     waited_ = waited;
