@@ -105,9 +105,14 @@ void WaitWord::WaitFor(std::uint32_t count) {
         seen = word_.load(std::memory_order_acquire);
     }
     if (t_waited && spin.Since() != 0) {
-        const std::int64_t waited = Now() - spin.Since();
-        if (waited > kLongWaitNanoseconds) t_waited->fetch_add(waited, std::memory_order_relaxed);
+        // Short waits touch the shared sum not at all: every pass has some.
+        const std::int64_t counted = CountedWait(Now() - spin.Since());
+        if (counted > 0) t_waited->fetch_add(counted, std::memory_order_relaxed);
     }
+}
+
+std::int64_t CountedWait(std::int64_t nanoseconds) {
+    return nanoseconds > kLongWaitNanoseconds ? nanoseconds : 0;
 }
 
 int CrewWatch::Look(std::int64_t now, std::int64_t waited, int threads, int parked) {
@@ -178,12 +183,12 @@ int QuotaProcessors(const std::string& root) {
     return processors;
 }
 
-int UsableProcessors() {
+int UsableProcessors(const std::string& root) {
     cpu_set_t set;
     long processors = sched_getaffinity(0, sizeof set, &set) == 0
                           ? CPU_COUNT(&set)
                           : sysconf(_SC_NPROCESSORS_ONLN);
-    const int quota = QuotaProcessors();
+    const int quota = QuotaProcessors(root);
     if (quota > 0) processors = std::min<long>(processors, quota);
     return static_cast<int>(std::clamp<long>(processors, 1, INT_MAX));
 }
@@ -240,15 +245,16 @@ void PassCrew::Look() {
         watch_.Look(Now(), waited_.load(std::memory_order_relaxed),
                     occupied_.load(std::memory_order_relaxed) + working,
                     parked_.load(std::memory_order_relaxed));
-    // Only this thread changes the places. One fewer than the helpers that work now: a
-    // place of a helper that never came would otherwise hide the step.
-    const int places = places_.load(std::memory_order_relaxed);
-    if (step < 0) {
-        places_.store(std::max(0, std::min(places, working) - 1), std::memory_order_relaxed);
-    } else if (step > 0) {
-        places_.store(places + 1, std::memory_order_relaxed);
-        Signal();
-    }
+    // Only this thread changes the places.
+    places_.store(PlacesAfter(step, places_.load(std::memory_order_relaxed), working),
+                  std::memory_order_relaxed);
+    if (step > 0) Signal();
+}
+
+int PlacesAfter(int step, int places, int working) {
+    if (step < 0) return std::max(0, std::min(places, working) - 1);
+    if (step > 0) return places + 1;
+    return places;
 }
 
 bool PassCrew::StepAside() {

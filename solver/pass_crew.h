@@ -60,6 +60,8 @@ public:
     void Increment(std::uint32_t last);
     // Returns once the count is at least `count`.
     void WaitFor(std::uint32_t count);
+    // Some waiter sleeps on the word (it has spun past its time).
+    bool Sleeping() const { return (word_.load(std::memory_order_acquire) & kSleeper) != 0; }
 
 private:
     static constexpr std::uint32_t kSleeper = 0x80000000u;
@@ -82,12 +84,16 @@ private:
 
 // The processors this process may run on: those of its affinity set, or fewer where a
 // cgroup's CPU quota (its own or an ancestor's) gives it less time than that, rounded up.
-// At least 1.
-int UsableProcessors();
+// At least 1. `root` as for QuotaProcessors.
+int UsableProcessors(const std::string& root = "");
 // The processors a CPU quota amounts to, rounded up; 0 where no quota is set. `root`
 // prefixes every path read (/proc/self/cgroup, /proc/self/mountinfo and the cgroup files),
 // so tests can lay out a tree of their own.
 int QuotaProcessors(const std::string& root = "");
+
+// The part of a wait of a crew's thread that its watch counts: the whole of a wait longer
+// than kLongWaitNanoseconds, nothing of a shorter one.
+std::int64_t CountedWait(std::int64_t nanoseconds);
 
 // How many helpers of a crew take units, decided from the crew's own waits alone.
 //
@@ -120,6 +126,11 @@ private:
     std::int64_t probe_wait_ = kFirstProbe;
     bool probing_ = false;  // the last window brought a helper back
 };
+
+// The most helpers that may take units after the watch's step (as CrewWatch::Look returns
+// it): one fewer than work now when one should step aside, since a place of a helper that
+// never came would otherwise hide the step; one more when one may come back.
+int PlacesAfter(int step, int places, int working);
 
 // Threads of one run that share the work of the stages' parallel passes. Each stage that
 // runs has a seat; its thread opens a pass there (a number of units of work), and every
