@@ -294,24 +294,80 @@ TEST(NetworkFitTest, CasesThatGiveNoFiniteFitAreStatusTwo) {
     EXPECT_EQ(status(one_case), kStatusFitFailed);
 }
 
-// From a start far from it (every link present at 10 K/W), the joint refinement finds the
-// network that made the cases: its links to 1e-6, the links it lacks adiabatic.
-TEST(JointRefinementTest, RecoversAKnownNetworkFromAWrongStart) {
-    const Network net = StarWithLinks();
-    const ModelState s = StateOf(net);
-    const std::vector<StageValues> cases = CasesOf(net);
-    const std::vector<double> refined =
-        rst_refine_network(s, cases, std::vector<double>(s.links.size(), 10.0));
-    ASSERT_EQ(refined.size(), s.links.size());
-    for (std::size_t l = 0; l < s.links.size(); ++l) {
-        const double g = Link(net, s.links[l].first, s.links[l].second);
-        if (g > 0.0) {
-            EXPECT_NEAR(refined[l], 1.0 / g, 1e-6 / g) << l + 1;
-        } else {
-            EXPECT_EQ(refined[l], kAdiabaticLink) << l + 1;
+// From starts far from it (every link present at 10 or 0.1 K/W), the joint refinement finds
+// the network that made the cases: its links to 1e-6, the links it lacks adiabatic. A star
+// leaves most links at 0, where they must stay out of the steps; links spread over four
+// decades need each link's own damping; a node without faces keeps its links adiabatic.
+TEST(JointRefinementTest, RecoversKnownNetworksFromWrongStarts) {
+    Network spread = StarWithLinks();
+    spread.star = {20.0, 0.005, 1.0, 0.0, 0.05};
+    spread.links = {{{1, 2}, 80.0}, {{3, 4}, 0.003}, {{2, 5}, 0.2}};
+    Network star;
+    star.nodes = {"TI", "TO", "B", "L", "S", "S2"};
+    star.star = {2.0, 0.5, 1.0, 0.3, 0.05, 0.0};
+    star.links = {{{5, 6}, 0.4}};
+    star.cases = Coefficients(12);
+    Network faceless = StarWithLinks();
+    faceless.nodes.push_back("S2");
+    faceless.star.push_back(0.0);
+    faceless.without_faces = {false, false, false, false, false, true};
+    const struct {
+        const char* name;
+        Network net;
+        std::vector<double> starts;  // the spread one is found to 1e-4 only from 10 K/W
+    } known[] = {{"star with links", StarWithLinks(), {10.0, 0.1}},
+                 {"spread", spread, {0.1}},
+                 {"star", star, {10.0, 0.1}},
+                 {"faceless", faceless, {10.0, 0.1}}};
+    for (const auto& [name, net, starts] : known) {
+        const ModelState s = StateOf(net);
+        const std::vector<StageValues> cases = CasesOf(net);
+        for (double start : starts) {
+            SCOPED_TRACE(std::string(name) + " from " + std::to_string(start));
+            std::vector<double> from(s.links.size(), start);
+            for (int l : s.node_links[s.nsurf]) {
+                if (!net.without_faces.empty()) from[l - 1] = kAdiabaticLink;
+            }
+            const std::vector<double> refined = rst_refine_network(s, cases, from);
+            ASSERT_EQ(refined.size(), s.links.size());
+            for (std::size_t l = 0; l < s.links.size(); ++l) {
+                const double g = Link(net, s.links[l].first, s.links[l].second);
+                if (g > 0.0) {
+                    EXPECT_NEAR(refined[l], 1.0 / g, 1e-6 / g) << l + 1;
+                } else {
+                    EXPECT_EQ(refined[l], kAdiabaticLink) << l + 1;
+                }
+            }
+            EXPECT_LT(NetworkJunctionError(s, cases, refined).worst, 1e-6);
         }
     }
-    EXPECT_LT(NetworkJunctionError(s, cases, refined).worst, 1e-6);
+}
+
+// Cases that no network reproduces (every temperature off by up to 5 %) and whose joint
+// refinement misses the worst case by more than the two steps' network: that one is kept.
+TEST(JointRefinementTest, ARefinementThatMissesTheWorstCaseByMoreIsNotKept) {
+    const Network net = StarWithLinks();
+    std::vector<StageValues> cases = CasesOf(net);
+    unsigned x = 12345 + 216 * 7919;
+    auto off = [&x] {
+        x = x * 1103515245u + 12345u;
+        return 1.0 + 0.095 * (((x >> 8) & 0xffff) / 65536.0 - 0.5);
+    };
+    for (StageValues& c : cases) {
+        c.junction_max *= off();
+        for (std::size_t n = 1; n < c.mean_temperature.size(); ++n) c.mean_temperature[n] *= off();
+    }
+    const ModelState s = StateOf(net);
+    std::vector<NamedResistance> results;
+    std::string list;
+    FittedNetwork fitted;
+    ASSERT_EQ(rst_fit_network(s, cases, results, list, &fitted), kStatusOk);
+    const JunctionError two_step = NetworkJunctionError(s, cases, fitted.two_step);
+    ASSERT_GT(two_step.worst, kRefineTolerance);
+    const std::vector<double> refined = rst_refine_network(s, cases, fitted.two_step);
+    ASSERT_GT(NetworkJunctionError(s, cases, refined).worst, two_step.worst);
+    EXPECT_EQ(fitted.resistance, fitted.two_step);
+    EXPECT_EQ(fitted.error.worst, two_step.worst);
 }
 
 // The estimate is the network's own junction error, solved here independently: the known
@@ -340,6 +396,13 @@ TEST(JointRefinementTest, TheErrorEstimateIsTheNetworksJunctionErrorOverTheCases
     EXPECT_NEAR(e.worst, worst, 1e-9 * worst);
     EXPECT_NEAR(e.rms, std::sqrt(sum / cases.size()), 1e-9 * worst);
     EXPECT_EQ(e.worst_case, worst_case);
+
+    // A case whose error is not a number is the worst, whatever the others miss by.
+    std::vector<StageValues> undefined = cases;
+    undefined[2].junction_max = std::numeric_limits<double>::quiet_NaN();
+    const JunctionError u = NetworkJunctionError(s, undefined, resistance);
+    EXPECT_EQ(u.worst, HUGE_VAL);
+    EXPECT_EQ(u.worst_case, 3);
 }
 
 TEST(LinearSolverTest, GaussJordanPivotsAndRefusesSmallOrUndefinedPivots) {
