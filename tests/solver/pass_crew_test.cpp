@@ -6,10 +6,14 @@
 
 #include <algorithm>
 #include <atomic>
-#include <climits>
 #include <chrono>
+#include <climits>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,9 +37,65 @@ bool Await(Done done, double seconds = 30.0) {
     return true;
 }
 
+// Ends the run with a failure when the case has not ended within `seconds`: a wake-up lost
+// inside the crew leaves a thread waiting that nothing outside can free.
+class Deadline {
+public:
+    Deadline(const char* awaited, double seconds)
+        : watch_([this, awaited, seconds] {
+              std::unique_lock<std::mutex> lock(mutex_);
+              if (!ended_cv_.wait_for(lock, std::chrono::duration<double>(seconds),
+                                      [this] { return ended_; })) {
+                  ADD_FAILURE() << awaited << " did not end within " << seconds << " s";
+                  std::fflush(stdout);
+                  std::_Exit(1);
+              }
+          }) {}
+    ~Deadline() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            ended_ = true;
+        }
+        ended_cv_.notify_all();
+        watch_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable ended_cv_;
+    bool ended_ = false;
+    std::thread watch_;
+};
+
+// A waiter spins through a time slice of another program (a few milliseconds) before it
+// sleeps; then the last increment must wake it, and an earlier one must not end its wait.
+TEST(PassCrewTest, TheLastUnitWakesAWaiterThatSleeps) {
+    const auto start = std::chrono::steady_clock::now();
+    for (Spin spin; spin.Wait();) {
+    }
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(5));
+
+    WaitWord done;
+    done.Increment(3);
+    std::atomic<bool> returned{false};
+    std::thread waiter([&] {
+        done.WaitFor(3);
+        returned = true;
+    });
+    done.Increment(3);
+    EXPECT_TRUE(Await([&] { return done.Sleeping(); })) << "the waiter never slept";
+    EXPECT_FALSE(returned);
+    done.Increment(3);
+    EXPECT_TRUE(Await([&] { return returned.load(); }, 10.0))
+        << "the last increment did not wake the waiter";
+    done.Publish(3);  // frees a waiter left asleep, so that the case ends either way
+    waiter.join();
+}
+
 // More threads than most machines have cores, so that waiters lose their cores and sleep:
 // each takes its turn of a count passed round the ring, and every turn must wake the next.
 TEST(PassCrewTest, ACountPassedRoundARingWakesEveryWaiter) {
+    const Deadline deadline("the ring", 120.0);
     constexpr int kThreads = 12, kRounds = 300;
     WaitWord turn;
     std::vector<std::thread> ring;
@@ -64,35 +124,11 @@ TEST(PassCrewTest, ACountPassedRoundARingWakesEveryWaiter) {
     }
 }
 
-// A waiter spins through a time slice of another program (a few milliseconds) before it
-// sleeps; then the last increment must wake it, and an earlier one must not end its wait.
-TEST(PassCrewTest, TheLastUnitWakesAWaiterThatSleeps) {
-    const auto start = std::chrono::steady_clock::now();
-    for (Spin spin; spin.Wait();) {
-    }
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(5));
-
-    WaitWord done;
-    done.Increment(3);
-    std::atomic<bool> returned{false};
-    std::thread waiter([&] {
-        done.WaitFor(3);
-        returned = true;
-    });
-    done.Increment(3);
-    ASSERT_TRUE(Await([&] { return done.Sleeping(); })) << "the waiter never slept";
-    EXPECT_FALSE(returned);
-    done.Increment(3);
-    EXPECT_TRUE(Await([&] { return returned.load(); }, 10.0))
-        << "the last increment did not wake the waiter";
-    done.Publish(3);  // frees a waiter left asleep, so that the case ends either way
-    waiter.join();
-}
-
 // Two stages run passes side by side while three helpers join them: every unit runs once,
 // every pass has units run by a helper (its first unit waits for one), and the helpers end
 // once both seats are left, one long after the other.
 TEST(PassCrewTest, HelpersTakeUnitsOfEveryOpenPassUntilEverySeatIsLeft) {
+    const Deadline deadline("the passes", 120.0);
     PassCrew crew(2);
     crew.AddHelpers(3);
     EXPECT_TRUE(crew.Helped());
