@@ -31,7 +31,8 @@ namespace resist_model {
 //   closer and higher ones follow boundary cases outside the fitting set (the sides cooled
 //   most) a little better, at a cost on all others.
 // kRefineMaxSteps, kRefineConverged, kRefineMaxDamping: the joint refinement stops after
-//   kRefineMaxSteps steps, when the sum of squares falls by no more than a relative
+//   kRefineMaxSteps steps (a bound on the time of a fit that crawls along a narrow
+//   valley), when the sum of squares falls by no more than a relative
 //   kRefineConverged (close to what double precision resolves of it), or when damping up
 //   to kRefineMaxDamping finds no lower point (the step is then shorter than the links'
 //   rounding).
