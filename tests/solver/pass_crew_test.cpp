@@ -8,12 +8,11 @@
 #include <atomic>
 #include <chrono>
 #include <climits>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,28 +41,21 @@ bool Await(Done done, double seconds = 30.0) {
 class Deadline {
 public:
     Deadline(const char* awaited, double seconds)
-        : watch_([this, awaited, seconds] {
-              std::unique_lock<std::mutex> lock(mutex_);
-              if (!ended_cv_.wait_for(lock, std::chrono::duration<double>(seconds),
-                                      [this] { return ended_; })) {
+        : watch_([ended = ended_.get_future(), awaited, seconds] {
+              if (ended.wait_for(std::chrono::duration<double>(seconds)) !=
+                  std::future_status::ready) {
                   ADD_FAILURE() << awaited << " did not end within " << seconds << " s";
                   std::fflush(stdout);
                   std::_Exit(1);
               }
           }) {}
     ~Deadline() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            ended_ = true;
-        }
-        ended_cv_.notify_all();
+        ended_.set_value();
         watch_.join();
     }
 
 private:
-    std::mutex mutex_;
-    std::condition_variable ended_cv_;
-    bool ended_ = false;
+    std::promise<void> ended_;
     std::thread watch_;
 };
 
