@@ -11,19 +11,6 @@ namespace resist_model {
 
 namespace {
 
-// A star coefficient this far below the junction term means the node has no junction link;
-// a refined conductance this far below the strongest link, that the link carries no heat.
-constexpr double kRemovalRatio = 100000.0;
-// The second refinement starts every link at no less than the strongest link's conductance
-// divided by this.
-constexpr double kReopenedRatio = 1000.0;
-// Weight of a removed node's equation, which pins its coefficient to 0.
-constexpr double kRemovedWeight = 1e10;
-// Conductances above this are not looked at when searching for the one to drop.
-constexpr double kMinimumSearchStart = 1e10;
-// The elimination's pivot guard is kept at single precision, as the fit was tuned with it.
-const double kPivotGuard = static_cast<double>(1e-20f);
-
 void AddLine(std::string& list, const std::string& line) {
     list += line;
     list += '\n';
@@ -378,12 +365,6 @@ public:
     }
 
 private:
-    // The junction comes first: a node's temperature counts this much of the junction's.
-    // Lower weights fit the cases' junctions closer and higher ones follow boundary cases
-    // outside the fitting set (the sides cooled most) a little better, at a cost on all
-    // others.
-    static constexpr double kNodeWeight = 0.3;
-
     const ModelState& s_;
     const CaseTable& c_;
     std::vector<int> free_;
@@ -398,14 +379,11 @@ double SumOfSquares(const std::vector<double>& r) {
 
 // Levenberg-Marquardt steps projected onto g >= 0: a link at 0 whose gradient points below
 // 0 stays out of the step, the others take the damped Gauss-Newton step, cut at 0. Stops
-// when the sum of squares falls by no more than a relative kConverged, when no damping
-// finds a lower one, or after kMaxSteps steps; g holds the lowest point found, and the
+// when the sum of squares falls by no more than a relative kRefineConverged, when no damping
+// finds a lower one, or after kRefineMaxSteps steps; g holds the lowest point found, and the
 // sum of squares there is returned (HUGE_VAL when g is no network). Everything runs in one
 // fixed order, so the same cases give the same links on every run.
 double RefineJointly(const JointFit& fit, std::vector<double>& g) {
-    constexpr int kMaxSteps = 500;
-    constexpr double kConverged = 1e-12;
-    constexpr double kMaxDamping = 1e12;
     const std::vector<int>& free = fit.FreeLinks();
     const int cols = static_cast<int>(free.size());
     std::vector<double> r, jac;
@@ -413,8 +391,8 @@ double RefineJointly(const JointFit& fit, std::vector<double>& g) {
     if (cols == 0) return SumOfSquares(r);
     const int rows = static_cast<int>(r.size());
     double cost = SumOfSquares(r);
-    double damping = 1e-3;
-    for (int step_count = 0; step_count < kMaxSteps; ++step_count) {
+    double damping = kFirstDamping;
+    for (int step_count = 0; step_count < kRefineMaxSteps; ++step_count) {
         std::vector<double> gradient(cols, 0.0);
         std::vector<double> normal(static_cast<std::size_t>(cols) * cols, 0.0);
         for (int i = 0; i < rows; ++i) {
@@ -440,9 +418,8 @@ double RefineJointly(const JointFit& fit, std::vector<double>& g) {
             for (int i = 0; i < k; ++i) {
                 const int u = moving[i];
                 for (int j = 0; j < k; ++j) a[i * k + j] = normal[u * cols + moving[j]];
-                // Marquardt's scaling keeps the step independent of each link's units; a
-                // link the residuals do not see yet still gets a little damping.
-                a[i * k + i] += damping * std::max(normal[u * cols + u], 1e-12 * largest_diagonal);
+                a[i * k + i] +=
+                    damping * std::max(normal[u * cols + u], kDampingFloor * largest_diagonal);
                 b[i] = -gradient[u];
             }
             if (!rst_fit_solve(k, a, b, step) || !AllFinite(step)) return false;
@@ -458,18 +435,18 @@ double RefineJointly(const JointFit& fit, std::vector<double>& g) {
             if (trial_at(trial) && fit.Evaluate(trial, trial_r, trial_jac)) {
                 const double trial_cost = SumOfSquares(trial_r);
                 if (trial_cost < cost) {
-                    const bool converged = cost - trial_cost <= kConverged * cost;
+                    const bool converged = cost - trial_cost <= kRefineConverged * cost;
                     g = std::move(trial);
                     r = std::move(trial_r);
                     jac = std::move(trial_jac);
                     cost = trial_cost;
                     if (converged) return cost;
-                    damping = std::max(damping / 3.0, 1e-9);
+                    damping = std::max(damping / kDampingDown, kLeastDamping);
                     break;
                 }
             }
-            damping *= 4.0;
-            if (damping >= kMaxDamping) return cost;
+            damping *= kDampingUp;
+            if (damping >= kRefineMaxDamping) return cost;
         }
     }
     return cost;

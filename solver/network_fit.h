@@ -8,6 +8,59 @@
 
 namespace resist_model {
 
+// The fit's tuned settings, each with the reason for its value.
+//
+// kRefineTolerance (per cent): a network that misses a case's junction by more than this
+//   after the star and the node-to-node links have been fitted one after the other is
+//   refined jointly; within it, the two steps' network is kept as it stands.
+// kRemovalRatio: a star coefficient this far below the junction term means the node has
+//   no junction link, and a refined conductance this far below the strongest link carries
+//   no heat worth a link. Five decades: a conductance tends to 0 only in the limit, and a
+//   link that weak changes no junction temperature in the fifth digit.
+// kReopenedRatio: the second joint refinement starts every link at no less than the
+//   strongest link's conductance divided by this; three decades reopen a link without
+//   moving the network far from the first refinement's end.
+// kRemovedWeight: the weight of a removed star node's equation, which pins its coefficient
+//   to 0; far above any entry of the normal equations (squares of temperature ratios).
+// kMinimumSearchStart (W/K): conductances above this are not looked at when searching for
+//   the one to drop; no link of a package comes near it.
+// kPivotGuard: the eliminations fail at a pivot below this; it is kept at single
+//   precision, as the fit was tuned with it.
+// kNodeWeight: the junction comes first, and a surface node's temperature counts this
+//   much of the junction's in the joint refinement. Lower weights fit the cases' junctions
+//   closer and higher ones follow boundary cases outside the fitting set (the sides cooled
+//   most) a little better, at a cost on all others.
+// kRefineMaxSteps, kRefineConverged, kRefineMaxDamping: the joint refinement stops after
+//   kRefineMaxSteps steps (a bound on the time of a fit that crawls along a narrow
+//   valley), when the sum of squares falls by no more than a relative
+//   kRefineConverged (close to what double precision resolves of it), or when damping up
+//   to kRefineMaxDamping finds no lower point (the step is then shorter than the links'
+//   rounding).
+// kFirstDamping, kLeastDamping, kDampingDown, kDampingUp: the damping starts at
+//   kFirstDamping (close to Gauss-Newton, as the two steps' network is near its valley),
+//   is divided by kDampingDown after a step that lowered the sum and multiplied by
+//   kDampingUp after one that did not, and never falls below kLeastDamping, so that a
+//   nearly singular system stays solvable. Raising faster than lowering settles the damping
+//   where steps succeed.
+// kDampingFloor: Marquardt's scaling damps each link by its own diagonal, so a step does not
+//   depend on a link's units; a link the residuals do not see yet still gets this share of
+//   the largest diagonal.
+constexpr double kRefineTolerance = 2.0;
+constexpr double kRemovalRatio = 100000.0;
+constexpr double kReopenedRatio = 1000.0;
+constexpr double kRemovedWeight = 1e10;
+constexpr double kMinimumSearchStart = 1e10;
+constexpr double kPivotGuard = static_cast<double>(1e-20f);
+constexpr double kNodeWeight = 0.3;
+constexpr int kRefineMaxSteps = 500;
+constexpr double kRefineConverged = 1e-12;
+constexpr double kRefineMaxDamping = 1e12;
+constexpr double kFirstDamping = 1e-3;
+constexpr double kLeastDamping = 1e-9;
+constexpr double kDampingDown = 3.0;
+constexpr double kDampingUp = 4.0;
+constexpr double kDampingFloor = 1e-12;
+
 // The resistance of a link that the fit dropped as adiabatic.
 constexpr double kAdiabaticLink = -1.0;
 
@@ -19,10 +72,6 @@ struct JunctionError {
     double rms = 0.0;
     int worst_case = 0;
 };
-
-// A network that misses a case's junction by more than this (per cent) after the star and
-// the node-to-node links have been fitted one after the other is refined jointly.
-constexpr double kRefineTolerance = 2.0;
 
 // The fitted network of a DELPHI run, one resistance per link (link l is resistance[l - 1],
 // in K/W of the whole package, or kAdiabaticLink), and the junction term x_0 of the star.

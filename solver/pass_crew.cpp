@@ -16,18 +16,6 @@ namespace resist_model {
 
 namespace {
 
-// Most waits between and inside passes last microseconds; on a fine grid, where every
-// thread streams its units from memory at once, a unit can wait a few hundred for the one
-// below it. A wait longer than kLongWaitNanoseconds most likely waits for a thread that
-// another program has taken the core from, and such waits are what the crew's watch counts.
-// The waiter still spins on for a time slice or two: a program at a low priority takes a
-// core for a slice now and then, and a waiter that slept then would hand its own core to
-// such a program too, whose slice the kernel lets run out before the waiter gets its core
-// back; the crew would then lose slices on every core in turn. Past kSpinNanoseconds the
-// waiter sleeps, so that its core goes idle and the kernel can move a thread there.
-constexpr std::int64_t kLongWaitNanoseconds = 1000000;
-constexpr std::int64_t kSpinNanoseconds = 10000000;
-
 std::int64_t Now() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
@@ -78,8 +66,7 @@ int FolderQuota(const std::string& folder, bool version2) {
 
 bool Spin::Wait() {
     Pause();
-    // The clock is read now and then only; a pause is far shorter than a read.
-    if ((++pauses_ & 31) != 1) return true;
+    if (++pauses_ % kSpinClockPauses != 1) return true;
     const std::int64_t now = Now();
     if (since_ == 0) since_ = now;
     return now < since_ + kSpinNanoseconds;
@@ -118,9 +105,14 @@ void WaitWord::WaitFor(std::uint32_t count) {
         seen = word_.load(std::memory_order_acquire);
     }
     if (t_waited && spin.Since() != 0) {
-        const std::int64_t waited = Now() - spin.Since();
-        if (waited > kLongWaitNanoseconds) t_waited->fetch_add(waited, std::memory_order_relaxed);
+        // Short waits touch the shared sum not at all: every pass has some.
+        const std::int64_t counted = CountedWait(Now() - spin.Since());
+        if (counted > 0) t_waited->fetch_add(counted, std::memory_order_relaxed);
     }
+}
+
+std::int64_t CountedWait(std::int64_t nanoseconds) {
+    return nanoseconds > kLongWaitNanoseconds ? nanoseconds : 0;
 }
 
 int CrewWatch::Look(std::int64_t now, std::int64_t waited, int threads, int parked) {
@@ -130,7 +122,7 @@ int CrewWatch::Look(std::int64_t now, std::int64_t waited, int threads, int park
         return 0;
     }
     const std::int64_t span = now - since_;
-    if (span < kWindow) return 0;
+    if (span < kWatchWindow) return 0;
     const bool crowded = (waited - waited_) * kCrowdedShare > span * std::max(1, threads);
     since_ = now;
     waited_ = waited;
@@ -191,12 +183,12 @@ int QuotaProcessors(const std::string& root) {
     return processors;
 }
 
-int UsableProcessors() {
+int UsableProcessors(const std::string& root) {
     cpu_set_t set;
     long processors = sched_getaffinity(0, sizeof set, &set) == 0
                           ? CPU_COUNT(&set)
                           : sysconf(_SC_NPROCESSORS_ONLN);
-    const int quota = QuotaProcessors();
+    const int quota = QuotaProcessors(root);
     if (quota > 0) processors = std::min<long>(processors, quota);
     return static_cast<int>(std::clamp<long>(processors, 1, INT_MAX));
 }
@@ -253,15 +245,16 @@ void PassCrew::Look() {
         watch_.Look(Now(), waited_.load(std::memory_order_relaxed),
                     occupied_.load(std::memory_order_relaxed) + working,
                     parked_.load(std::memory_order_relaxed));
-    // Only this thread changes the places. One fewer than the helpers that work now: a
-    // place of a helper that never came would otherwise hide the step.
-    const int places = places_.load(std::memory_order_relaxed);
-    if (step < 0) {
-        places_.store(std::max(0, std::min(places, working) - 1), std::memory_order_relaxed);
-    } else if (step > 0) {
-        places_.store(places + 1, std::memory_order_relaxed);
-        Signal();
-    }
+    // Only this thread changes the places.
+    places_.store(PlacesAfter(step, places_.load(std::memory_order_relaxed), working),
+                  std::memory_order_relaxed);
+    if (step > 0) Signal();
+}
+
+int PlacesAfter(int step, int places, int working) {
+    if (step < 0) return std::max(0, std::min(places, working) - 1);
+    if (step > 0) return places + 1;
+    return places;
 }
 
 bool PassCrew::StepAside() {

@@ -10,6 +10,39 @@
 
 namespace resist_model {
 
+// The crew's tuned settings, each with the reason for its value (times in nanoseconds).
+//
+// kLongWaitNanoseconds: most waits between and inside passes last microseconds; on a fine
+//   grid, where every thread streams its units from memory at once, a unit can wait a few
+//   hundred for the one below it. A wait longer than a millisecond most likely waits for a
+//   thread that another program has taken the core from, and such waits are what the
+//   crew's watch counts.
+// kSpinNanoseconds: a waiter still spins on for a time slice or two (a slice lasts a few
+//   milliseconds). A program at a low priority takes a core for a slice now and then, and
+//   a waiter that slept then would hand its own core to such a program too, whose slice the
+//   kernel lets run out before the waiter gets its core back; the crew would then lose
+//   slices on every core in turn. Past this the waiter sleeps, so that its core goes idle
+//   and the kernel can move a thread there.
+// kSpinClockPauses: a spinning waiter reads the clock once every this many pauses; a pause
+//   is far shorter than a read, and this many still end a spin within microseconds of its
+//   time.
+// kWatchWindow: the watch weighs the waits of 50 ms of passes at a time, ten slices or more,
+//   so that one lost slice does not decide, and a crowded crew is thinned within a tenth
+//   of a second.
+// kCrowdedShare: long waits over a tenth of the running threads' time send a helper aside.
+//   A low-priority program costs the crew less than that, and fewer threads would cost it
+//   more than its waits; a program of the same priority on a core costs far more.
+// kFirstProbe, kLastProbe: a helper that stepped aside tries again after two windows, then
+//   twice as long after each try that failed, up to 1.6 s: a crew that stays crowded loses
+//   no more than one window in thirty-two to its tries.
+constexpr std::int64_t kLongWaitNanoseconds = 1000000;
+constexpr std::int64_t kSpinNanoseconds = 10000000;
+constexpr int kSpinClockPauses = 32;
+constexpr std::int64_t kWatchWindow = 50000000;
+constexpr std::int64_t kCrowdedShare = 10;
+constexpr std::int64_t kFirstProbe = 100000000;
+constexpr std::int64_t kLastProbe = 1600000000;
+
 // A count that threads of a crew wait on. A waiter spins for a time slice or two and then
 // sleeps until the count reaches what it waits for: a thread that has lost its core to
 // another program for longer would otherwise hold up its waiters while they keep their
@@ -27,6 +60,8 @@ public:
     void Increment(std::uint32_t last);
     // Returns once the count is at least `count`.
     void WaitFor(std::uint32_t count);
+    // Some waiter sleeps on the word (it has spun past its time).
+    bool Sleeping() const { return (word_.load(std::memory_order_acquire) & kSleeper) != 0; }
 
 private:
     static constexpr std::uint32_t kSleeper = 0x80000000u;
@@ -49,12 +84,16 @@ private:
 
 // The processors this process may run on: those of its affinity set, or fewer where a
 // cgroup's CPU quota (its own or an ancestor's) gives it less time than that, rounded up.
-// At least 1.
-int UsableProcessors();
+// At least 1. `root` as for QuotaProcessors.
+int UsableProcessors(const std::string& root = "");
 // The processors a CPU quota amounts to, rounded up; 0 where no quota is set. `root`
 // prefixes every path read (/proc/self/cgroup, /proc/self/mountinfo and the cgroup files),
 // so tests can lay out a tree of their own.
 int QuotaProcessors(const std::string& root = "");
+
+// The part of a wait of a crew's thread that its watch counts: the whole of a wait longer
+// than kLongWaitNanoseconds, nothing of a shorter one.
+std::int64_t CountedWait(std::int64_t nanoseconds);
 
 // How many helpers of a crew take units, decided from the crew's own waits alone.
 //
@@ -68,18 +107,13 @@ int QuotaProcessors(const std::string& root = "");
 // it more than those waits. Waits inside a crew whose threads all have cores end within
 // a millisecond, so they count nothing.
 //
-// So every kWindow nanoseconds of passes, the crew's threads' waits of over a millisecond
+// So every kWatchWindow nanoseconds of passes, the crew's threads' waits of over a millisecond
 // are set against the time of the threads that run: more than one part in kCrowdedShare, and
 // one helper steps aside, one a window until the windows are clear. One that stepped aside
 // comes back kFirstProbe later to try again, twice as long after each try that failed, up
 // to kLastProbe; a try that holds brings back one helper a window until all are back.
 class CrewWatch {
 public:
-    static constexpr std::int64_t kWindow = 50000000;
-    static constexpr std::int64_t kCrowdedShare = 10;
-    static constexpr std::int64_t kFirstProbe = 100000000;
-    static constexpr std::int64_t kLastProbe = 1600000000;
-
     // At `now`, the crew's threads have waited `waited` nanoseconds in all in waits of
     // over a millisecond, and `threads` of them run, `parked` helpers stepped aside. Returns -1 when one
     // helper more should step aside, +1 when one may come back, else 0.
@@ -92,6 +126,11 @@ private:
     std::int64_t probe_wait_ = kFirstProbe;
     bool probing_ = false;  // the last window brought a helper back
 };
+
+// The most helpers that may take units after the watch's step (as CrewWatch::Look returns
+// it): one fewer than work now when one should step aside, since a place of a helper that
+// never came would otherwise hide the step; one more when one may come back.
+int PlacesAfter(int step, int places, int working);
 
 // Threads of one run that share the work of the stages' parallel passes. Each stage that
 // runs has a seat; its thread opens a pass there (a number of units of work), and every

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -198,7 +199,8 @@ TEST(ParameterTable, EachBoundRefusesJustOutsideAndAcceptsTheBoundItself) {
 // or of a metre, a solid conducting less than aerogel or more than diamond, lighter than
 // aerogel or denser than osmium, a specific heat no solid has, a negative heat or 100 kW,
 // ten million of anything, a share outside 0 to 1, a choice off every list, a mesh finer
-// than a ten-thousandth or coarser than a thousand times the smallest part size.
+// than a ten-thousandth or coarser than a thousand times the smallest part size; nor a
+// value that is no number, whatever its least value.
 TEST(ParameterTable, NoRowTakesWhatNoPackageIsMadeOf) {
     using U = pkg::ParameterUnit;
     const struct {
@@ -215,7 +217,7 @@ TEST(ParameterTable, NoRowTakesWhatNoPackageIsMadeOf) {
         for (const auto& kind : impossible) {
             if (kind.unit != row.unit) continue;
             ++rows;
-            for (double value : {kind.low, kind.high}) {
+            for (double value : {kind.low, kind.high, std::nan("")}) {
                 EXPECT_TRUE(pkg::CheckParameterValue({&row, row.key, -1, value, true}))
                     << row.key << " takes " << value;
             }
@@ -266,6 +268,11 @@ TEST(ParameterTable, RealPartsPassAndImpossibleValuesAreNamed) {
         EXPECT_EQ(facts->key, c.key);
         EXPECT_TRUE(facts->below == (facts->value < facts->row->least)) << c.key;
     }
+    // An FCBGA has no die attach: what another type left there is not its to check.
+    auto flip = pkg::MakeDefaultPackage(real_outlines::kFCBGA);
+    B(*flip).composition.bonded_part = true;
+    B(*flip).bonded_part.thickness = 0.0;
+    EXPECT_FALSE(pkg::CheckParameterRanges(*flip));
     // A 50 um die with a 2 mil wire is made.
     auto thin = pkg::MakeDefaultPackage(real_outlines::kQFP);
     Q(*thin).chip.thickness = 0.05;

@@ -63,7 +63,7 @@ class ExportDialog : public testing::Test {
         frame_->output->SetSize(0, 0, 1200, 120);
         frame_->Show();
         wxTheApp->SetTopWindow(frame_);
-        WaitUntil([&] { return frame_->IsShownOnScreen(); });
+        EXPECT_TRUE(WaitUntil([&] { return frame_->IsShownOnScreen(); })) << "the frame never showed";
         boxes_.answer = wxOK;
     }
     void TearDown() override {
@@ -607,7 +607,8 @@ class ExportCommand : public ExportDialog {
         bool finished = false;
         WhenShown<parts_ui::OutputProgressDialog> closer([&](parts_ui::OutputProgressDialog* p) {
             EXPECT_TRUE(
-                WaitUntil([&] { return p->okButton->IsEnabled(); }, std::chrono::minutes(5)));
+                WaitUntil([&] { return p->okButton->IsEnabled(); }, std::chrono::minutes(4)))
+                << "the export run did not finish";
             finished = true;
             Click(p->okButton);
         });

@@ -88,8 +88,9 @@ struct ProgressRun {
     }
     bool ShowAndFinish() {
         dialog->Show();
+        // Within the case's own time limit, so that a run that never ends says so.
         return zentrik_test::WaitUntil([&] { return dialog->okButton->IsEnabled(); },
-                                       std::chrono::minutes(10));
+                                       std::chrono::minutes(4));
     }
     std::wstring State(int row) const { return Cell(*progress, row, 1); }
     std::wstring Message(int row) const { return Cell(*progress, row, 2); }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "platform/file_identity.h"
@@ -51,6 +52,20 @@ TEST_F(DurableFiles, TheKeyFileKeepsOtherWritersValuesAndItsLeftoversAreSwept) {
     EXPECT_EQ(
         platform::Registry::ReadString(platform::RegistryRoot::CurrentUser, key, L"PaneLayout"),
         L"theirs");
+
+    // A name its reader would refuse (beyond ASCII, or escaped with a backslash) is never
+    // written, and the file stays as it was.
+    auto bytes = [&] {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string before = bytes();
+    for (const wchar_t* name : {L"部品", L"a=b"}) {
+        std::string reason;
+        EXPECT_FALSE(platform::Registry::WriteString(key, name, L"x", &reason));
+        EXPECT_NE(reason.find("its reader refuses"), std::string::npos) << reason;
+    }
+    EXPECT_EQ(bytes(), before);
 
     // Only the atomic writer's own temporary goes; names like it that the user gave stay.
     const fs::path folder = file.parent_path();

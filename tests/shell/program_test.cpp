@@ -1,9 +1,13 @@
 // Drives the real program through X alone: starts it in a fresh home, waits for its windows
 // to map, checks the floating output pane and the first-start samples, closes it as a
 // window manager would, and checks the settings it leaves behind.
+#include <poll.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -49,6 +53,28 @@ Rect RootRect(Display* display, Window window) {
     return {x, y, static_cast<int>(width), static_cast<int>(height)};
 }
 
+// Every wait for the program is bounded: a minute for what takes seconds.
+constexpr std::chrono::seconds kWindowLimit{60};
+
+// The exit status of the process `pid` once it has ended; -1, the process killed, when it
+// has not ended within kWindowLimit or did not exit by itself.
+int ExitStatus(pid_t pid) {
+    const int ended = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    if (ended >= 0) {
+        pollfd exit{ended, POLLIN, 0};
+        const int limit = static_cast<int>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(kWindowLimit).count());
+        if (poll(&exit, 1, limit) != 1) {
+            ADD_FAILURE() << "the program did not end within a minute";
+            kill(pid, SIGKILL);
+        }
+        close(ended);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 class ProgramRun : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -63,6 +89,11 @@ protected:
         XSync(display, False);
     }
     void TearDown() override {
+        // A program left running by a failed case goes with it.
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
         if (display != nullptr) XCloseDisplay(display);
         std::error_code error;
         fs::remove_all(dir, error);
@@ -84,29 +115,51 @@ protected:
         ASSERT_GT(pid, 0);
     }
 
+    // The next X event, waiting at most until `deadline`; false when none came by then.
+    bool NextEvent(XEvent& event, std::chrono::steady_clock::time_point deadline) {
+        while (!XPending(display)) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return false;
+            pollfd connection{ConnectionNumber(display), POLLIN, 0};
+            poll(&connection, 1, static_cast<int>(left.count()));
+        }
+        XNextEvent(display, &event);
+        return true;
+    }
+
     // Asks the frame to close and waits for the next window of that name to map (a
-    // message box of the exit), without waiting for the program to end.
+    // message box of the exit), without waiting for the program to end; 0 when none mapped
+    // within a minute.
     Window CloseAndWaitForBox() {
         SendClose(frame);
-        for (;;) {
-            XEvent event;
-            XNextEvent(display, &event);
+        const auto deadline = std::chrono::steady_clock::now() + kWindowLimit;
+        XEvent event;
+        while (NextEvent(event, deadline)) {
             if (event.type == MapNotify && WindowName(display, event.xmap.window) == "Zentrik")
                 return event.xmap.window;
         }
+        ADD_FAILURE() << "no message box mapped within a minute of the close";
+        return 0;
     }
 
-    // Waits (on X events only) until the windows named `frameName` and, when given,
-    // `paneName` have mapped.
-    void WaitForMaps(bool withOutput) {
+    // Waits (on X events only) until the frame and, when asked, the output pane have
+    // mapped; false when they did not within a minute.
+    bool WaitForMaps(bool withOutput) {
+        const auto deadline = std::chrono::steady_clock::now() + kWindowLimit;
         while (frame == 0 || (withOutput && output == 0)) {
             XEvent event;
-            XNextEvent(display, &event);
+            if (!NextEvent(event, deadline)) {
+                ADD_FAILURE() << "the frame" << (withOutput ? " and the output pane" : "")
+                              << " did not map within a minute";
+                return false;
+            }
             if (event.type != MapNotify) continue;
             const std::string name = WindowName(display, event.xmap.window);
             if (name == "Zentrik") frame = event.xmap.window;
             if (name == "Output") output = event.xmap.window;
         }
+        return true;
     }
 
     // Closes a window as a window manager would.
@@ -125,10 +178,10 @@ protected:
     }
 
     int WaitForExit() {
-        int status = 0;
-        waitpid(pid, &status, 0);
+        const int status = ExitStatus(pid);
+        pid = -1;
         frame = output = 0;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return status;
     }
 
     int CloseAndWait() {
@@ -145,7 +198,7 @@ protected:
 
 TEST_F(ProgramRun, FirstStartFloatsOutputInstallsSamplesAndSavesSettingsAtCleanExit) {
     Start();
-    WaitForMaps(true);
+    ASSERT_TRUE(WaitForMaps(true));
     const Rect frameRect = RootRect(display, frame);
     const Rect outputRect = RootRect(display, output);
     EXPECT_EQ(outputRect.width, 400);
@@ -177,7 +230,7 @@ TEST_F(ProgramRun, FirstStartFloatsOutputInstallsSamplesAndSavesSettingsAtCleanE
     // saved layout brings the output pane back where it was.
     fs::remove(parts / "SOP" / "SOP_Sample_1.qvx");
     Start();
-    WaitForMaps(true);
+    ASSERT_TRUE(WaitForMaps(true));
     const Rect again = RootRect(display, output);
     EXPECT_EQ(again.x, outputRect.x);
     EXPECT_EQ(again.y, outputRect.y);
@@ -224,7 +277,7 @@ TEST_F(ProgramRun, StartsOverBrokenSettingsLinkLoopsAndLeftoversKeepingWhatIsNot
     std::ofstream(tmp / ("qvx_20261291010_" + dead) / "model.xml") << "x";
 
     Start();
-    WaitForMaps(false);
+    ASSERT_TRUE(WaitForMaps(false));
     ASSERT_EQ(CloseAndWait(), 0);
     EXPECT_TRUE(fs::is_directory(key / "zentrik.xml.bad" / "inside"));
     EXPECT_TRUE(fs::is_regular_file(key / "zentrik.xml"));
@@ -247,7 +300,7 @@ TEST_F(ProgramRun, StartsOverAnOversizedOrDeeplyNestedKeyFileAndLeavesItAsItWas)
     for (const std::string& bytes : {oversized, deep}) {
         std::ofstream(key / "registry.ini", std::ios::binary | std::ios::trunc) << bytes;
         Start();
-        WaitForMaps(true);
+        ASSERT_TRUE(WaitForMaps(true));
         ASSERT_EQ(CloseAndWait(), 0);
         EXPECT_EQ(ReadBytes(key / "registry.ini"), bytes);
     }
@@ -257,12 +310,14 @@ TEST_F(ProgramRun, StartsOverAnOversizedOrDeeplyNestedKeyFileAndLeavesItAsItWas)
 // layout, or both; the same lines go to standard error.
 TEST_F(ProgramRun, ASaveThatFailsAtExitIsReported) {
     Start();
-    WaitForMaps(false);
+    ASSERT_TRUE(WaitForMaps(false));
     // The home folder becomes a file: nothing can be written into it any more.
     const fs::path key = dir / "config" / "Ostrel" / "Zentrik2020" / "Zentrik_Du64";
     fs::rename(key, dir / "moved");
     std::ofstream(key) << "x";
-    SendClose(CloseAndWaitForBox());
+    const Window box = CloseAndWaitForBox();
+    ASSERT_NE(box, 0u);
+    SendClose(box);
     ASSERT_EQ(WaitForExit(), 0);
     const std::string layoutLine = "The window's place and the pane layout could not be saved to " +
                                    (key / "registry.ini").string() + " (";
@@ -281,9 +336,11 @@ TEST_F(ProgramRun, ASaveThatFailsAtExitIsReported) {
     std::ofstream(key / "registry.ini", std::ios::binary | std::ios::trunc) << full << "\n";
     fs::remove(dir / "stderr.txt");
     Start();
-    WaitForMaps(false);
+    ASSERT_TRUE(WaitForMaps(false));
     const std::string started = ReadBytes(key / "registry.ini");
-    SendClose(CloseAndWaitForBox());
+    const Window again = CloseAndWaitForBox();
+    ASSERT_NE(again, 0u);
+    SendClose(again);
     ASSERT_EQ(WaitForExit(), 0);
     EXPECT_TRUE(ReadBytes(key / "registry.ini") == started) << "the key file changed at exit";
     errors = ReadBytes(dir / "stderr.txt");
@@ -314,10 +371,7 @@ TEST(ProgramWithoutDisplay, ReportsTheStartFailureOnStandardErrorAndExitsWithOne
         _exit(127);
     }
     ASSERT_GT(pid, 0);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(ExitStatus(pid), 1);
     EXPECT_NE(ReadBytes(errors).find("OLE initialization failed.  Make sure that the OLE "
                                      "libraries are the correct version.\n"),
               std::string::npos);

@@ -149,10 +149,12 @@ struct Fit {
     ModelState state;
 };
 
-Fit RunFit(const Network& net) {
+// The fit of the network's own cases, or of `cases` where given.
+Fit RunFit(const Network& net, std::vector<StageValues> cases = {}) {
     Fit fit;
     fit.state = StateOf(net);
-    fit.status = rst_fit_network(fit.state, CasesOf(net), fit.results, fit.list, &fit.network);
+    if (cases.empty()) cases = CasesOf(net);
+    fit.status = rst_fit_network(fit.state, cases, fit.results, fit.list, &fit.network);
     return fit;
 }
 
@@ -192,6 +194,15 @@ Network StarWithLinks() {
     return net;
 }
 
+// The same with a node S2 that the model gives no surface.
+Network WithFacelessNode() {
+    Network net = StarWithLinks();
+    net.nodes.push_back("S2");
+    net.star.push_back(0.0);
+    net.without_faces = {false, false, false, false, false, true};
+    return net;
+}
+
 TEST(NetworkFitTest, RecoversAStarWithNodeToNodeLinks) {
     Network net = StarWithLinks();
     Fit fit = RunFit(net);
@@ -217,45 +228,33 @@ TEST(NetworkFitTest, ANegativeConductanceIsDroppedAndTheRestRefitted) {
     EXPECT_GT(fit.network.resistance[13 - 1], 0.0);  // B-L
 }
 
-TEST(NetworkFitTest, AThreeResistorStarIsRecoveredExactly) {
-    Network net;
-    net.nodes = {"T", "B", "L"};
-    net.star = {1.0 / 12.5, 1.0 / 4.0, 1.0 / 30.0};
-    net.cases = Coefficients(5);
-    Fit fit = RunFit(net);
-    ASSERT_EQ(fit.status, kStatusOk);
-    ASSERT_GE(fit.results.size(), 3u);
-    const double expected[] = {12.5, 4.0, 30.0};
-    const char* names[] = {"J-T", "J-B", "J-L"};
-    for (int k = 0; k < 3; ++k) {
-        EXPECT_EQ(fit.results[k].name, PaddedName(names[k]));
-        EXPECT_NEAR(fit.results[k].value, expected[k], 1e-9 * expected[k]);
+// Stars of three links and of one: each link by name and value, x_0 the links in parallel.
+TEST(NetworkFitTest, AStarIsRecoveredExactly) {
+    for (const std::vector<double>& r : {std::vector<double>{12.5, 4.0, 30.0}, {2.5}}) {
+        Network net;
+        net.nodes = {"T", "B", "L"};
+        net.nodes.resize(r.size());
+        double parallel = 0.0;
+        for (double resistance : r) {
+            net.star.push_back(1.0 / resistance);
+            parallel += 1.0 / resistance;
+        }
+        net.cases = Coefficients(r.size() + 2);
+        Fit fit = RunFit(net);
+        ASSERT_NO_FATAL_FAILURE(ExpectRecovered(net, fit));
+        ASSERT_GE(fit.results.size(), r.size());
+        for (std::size_t k = 0; k < r.size(); ++k) {
+            EXPECT_EQ(fit.results[k].name, PaddedName("J-" + net.nodes[k]));
+            EXPECT_NEAR(fit.results[k].value, r[k], 1e-9 * r[k]);
+        }
+        EXPECT_NEAR(fit.network.rj, 1.0 / parallel, 1e-12);
     }
-    ExpectRecovered(net, fit);
-    // x_0 of the star is the parallel resistance of its three links.
-    EXPECT_NEAR(fit.network.rj, 1.0 / (1 / 12.5 + 1 / 4.0 + 1 / 30.0), 1e-12);
-}
-
-TEST(NetworkFitTest, OneSurfaceNodeGivesOnlyItsJunctionLink) {
-    Network net;
-    net.nodes = {"T"};
-    net.star = {0.4};
-    net.cases = Coefficients(3);
-    Fit fit = RunFit(net);
-    ASSERT_EQ(fit.status, kStatusOk);
-    ASSERT_EQ(fit.results.size(), 1u);
-    EXPECT_EQ(fit.results[0].name, PaddedName("J-T"));
-    EXPECT_NEAR(fit.results[0].value, 2.5, 1e-12);
 }
 
 // A node the model gives no surface has neither temperature nor heat; fitted as it stands
 // it would pull the links of its neighbours.
 TEST(NetworkFitTest, ANodeWithoutFacesIsAdiabaticBeforeTheFit) {
-    Network net = StarWithLinks();
-    net.nodes.push_back("S2");
-    net.star.push_back(0.0);
-    net.without_faces = {false, false, false, false, false, true};
-    net.cases = Coefficients(12);
+    const Network net = WithFacelessNode();
     Fit fit = RunFit(net);
     ASSERT_NO_FATAL_FAILURE(ExpectRecovered(net, fit));
     for (int l : fit.state.node_links[6]) {
@@ -294,24 +293,74 @@ TEST(NetworkFitTest, CasesThatGiveNoFiniteFitAreStatusTwo) {
     EXPECT_EQ(status(one_case), kStatusFitFailed);
 }
 
-// From a start far from it (every link present at 10 K/W), the joint refinement finds the
-// network that made the cases: its links to 1e-6, the links it lacks adiabatic.
-TEST(JointRefinementTest, RecoversAKnownNetworkFromAWrongStart) {
-    const Network net = StarWithLinks();
-    const ModelState s = StateOf(net);
-    const std::vector<StageValues> cases = CasesOf(net);
-    const std::vector<double> refined =
-        rst_refine_network(s, cases, std::vector<double>(s.links.size(), 10.0));
-    ASSERT_EQ(refined.size(), s.links.size());
-    for (std::size_t l = 0; l < s.links.size(); ++l) {
-        const double g = Link(net, s.links[l].first, s.links[l].second);
-        if (g > 0.0) {
-            EXPECT_NEAR(refined[l], 1.0 / g, 1e-6 / g) << l + 1;
-        } else {
-            EXPECT_EQ(refined[l], kAdiabaticLink) << l + 1;
+// From starts far from it (every link present at 10 or 0.1 K/W), the joint refinement finds
+// the network that made the cases: its links to 1e-6, the links it lacks adiabatic. A star
+// leaves most links at 0, where they must stay out of the steps; links spread over four
+// decades need each link's own damping; a node without faces keeps its links adiabatic.
+TEST(JointRefinementTest, RecoversKnownNetworksFromWrongStarts) {
+    Network spread = StarWithLinks();
+    spread.star = {20.0, 0.005, 1.0, 0.0, 0.05};
+    spread.links = {{{1, 2}, 80.0}, {{3, 4}, 0.003}, {{2, 5}, 0.2}};
+    Network star;
+    star.nodes = {"TI", "TO", "B", "L", "S", "S2"};
+    star.star = {2.0, 0.5, 1.0, 0.3, 0.05, 0.0};
+    star.links = {{{5, 6}, 0.4}};
+    star.cases = Coefficients(12);
+    const struct {
+        const char* name;
+        Network net;
+        std::vector<double> starts;  // the spread one is found to 1e-4 only from 10 K/W
+    } known[] = {{"star with links", StarWithLinks(), {10.0, 0.1}},
+                 {"spread", spread, {0.1}},
+                 {"star", star, {10.0, 0.1}},
+                 {"faceless", WithFacelessNode(), {10.0, 0.1}}};
+    for (const auto& [name, net, starts] : known) {
+        const ModelState s = StateOf(net);
+        const std::vector<StageValues> cases = CasesOf(net);
+        for (double start : starts) {
+            SCOPED_TRACE(std::string(name) + " from " + std::to_string(start));
+            std::vector<double> from(s.links.size(), start);
+            for (int l : s.node_links[s.nsurf]) {
+                if (!net.without_faces.empty()) from[l - 1] = kAdiabaticLink;
+            }
+            const std::vector<double> refined = rst_refine_network(s, cases, from);
+            ASSERT_EQ(refined.size(), s.links.size());
+            for (std::size_t l = 0; l < s.links.size(); ++l) {
+                const double g = Link(net, s.links[l].first, s.links[l].second);
+                if (g > 0.0) {
+                    EXPECT_NEAR(refined[l], 1.0 / g, 1e-6 / g) << l + 1;
+                } else {
+                    EXPECT_EQ(refined[l], kAdiabaticLink) << l + 1;
+                }
+            }
+            EXPECT_LT(NetworkJunctionError(s, cases, refined).worst, 1e-6);
         }
     }
-    EXPECT_LT(NetworkJunctionError(s, cases, refined).worst, 1e-6);
+}
+
+// Cases that no network reproduces (every temperature off by up to 5 %) and whose joint
+// refinement misses the worst case by more than the two steps' network: that one is kept.
+TEST(JointRefinementTest, ARefinementThatMissesTheWorstCaseByMoreIsNotKept) {
+    const Network net = StarWithLinks();
+    std::vector<StageValues> cases = CasesOf(net);
+    unsigned x = 12345 + 216 * 7919;
+    auto off = [&x] {
+        x = x * 1103515245u + 12345u;
+        return 1.0 + 0.095 * (((x >> 8) & 0xffff) / 65536.0 - 0.5);
+    };
+    for (StageValues& c : cases) {
+        c.junction_max *= off();
+        for (std::size_t n = 1; n < c.mean_temperature.size(); ++n) c.mean_temperature[n] *= off();
+    }
+    const Fit fit = RunFit(net, cases);
+    ASSERT_EQ(fit.status, kStatusOk);
+    const FittedNetwork& fitted = fit.network;
+    const JunctionError two_step = NetworkJunctionError(fit.state, cases, fitted.two_step);
+    ASSERT_GT(two_step.worst, kRefineTolerance);
+    const std::vector<double> refined = rst_refine_network(fit.state, cases, fitted.two_step);
+    ASSERT_GT(NetworkJunctionError(fit.state, cases, refined).worst, two_step.worst);
+    EXPECT_EQ(fitted.resistance, fitted.two_step);
+    EXPECT_EQ(fitted.error.worst, two_step.worst);
 }
 
 // The estimate is the network's own junction error, solved here independently: the known
@@ -340,6 +389,13 @@ TEST(JointRefinementTest, TheErrorEstimateIsTheNetworksJunctionErrorOverTheCases
     EXPECT_NEAR(e.worst, worst, 1e-9 * worst);
     EXPECT_NEAR(e.rms, std::sqrt(sum / cases.size()), 1e-9 * worst);
     EXPECT_EQ(e.worst_case, worst_case);
+
+    // A case whose error is not a number is the worst, whatever the others miss by.
+    std::vector<StageValues> undefined = cases;
+    undefined[2].junction_max = std::numeric_limits<double>::quiet_NaN();
+    const JunctionError u = NetworkJunctionError(s, undefined, resistance);
+    EXPECT_EQ(u.worst, HUGE_VAL);
+    EXPECT_EQ(u.worst_case, 3);
 }
 
 TEST(LinearSolverTest, GaussJordanPivotsAndRefusesSmallOrUndefinedPivots) {

@@ -53,7 +53,14 @@ void DispatchPending() {
     if (loop == nullptr) {
         return;
     }
+    // Bounded, so that a handler that keeps posting events fails the case instead of
+    // holding it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (loop->Pending()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ADD_FAILURE() << "events kept coming for 20 s";
+            break;
+        }
         loop->Dispatch();
         if (wxTheApp != nullptr) {
             wxTheApp->ProcessPendingEvents();
@@ -66,7 +73,8 @@ wxFrame* ShowTestFrame(int width, int height) {
     auto* frame = new wxFrame(nullptr, wxID_ANY, "test", wxPoint(0, 0), wxSize(width, height));
     frame->Show();
     frame->Raise();
-    WaitUntil([frame] { return frame->IsShownOnScreen(); });
+    EXPECT_TRUE(WaitUntil([frame] { return frame->IsShownOnScreen(); }))
+        << "the test frame never showed";
     DispatchPending();
     return frame;
 }
