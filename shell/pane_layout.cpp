@@ -23,6 +23,9 @@ PaneLayout::~PaneLayout() = default;
 void PaneLayout::Manage(wxFrame* frame) {
     frame_ = frame;
     SetManagedWindow(frame);
+    // The pane holding the keyboard focus draws its caption as active, so that F6 and
+    // Ctrl+Tab show where they landed.
+    SetFlags(GetFlags() | wxAUI_MGR_ALLOW_ACTIVE_PANE);
     // A smaller frame takes its room from the docks, never all of it from the centre; the
     // manager has laid the frame out by the time this handler runs.
     frame->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
