@@ -298,6 +298,9 @@ void WPropertyGridCtrl::DoShowPropertyError(wxPGProperty*, const wxString& messa
 bool WPropertyGridCtrl::DoOnValidationFailure(wxPGProperty* property, wxVariant& invalidValue) {
     // The message stays in the grid after a refusal; one we gave is given afresh.
     wxPGValidationInfo& info = GetValidationInfo();
+    // The toolkit keeps quiet when text already refused is left again by moving the
+    // selection, so a second Tab turned nothing but the row red: every refusal says why.
+    info.SetFailureBehavior(info.GetFailureBehavior() | wxPG_VFB_SHOW_MESSAGE);
     if (info.GetFailureMessage().empty() || info.GetFailureMessage() == invalidValueText_) {
         invalidValueText_ = InvalidValueText(property);
         info.SetFailureMessage(invalidValueText_);

@@ -142,8 +142,9 @@ TEST_F(PropertiesViewTest, NumbersReadWithTheUsersMarkUnderACommaLocale) {
         bool japanese;
         std::function<void()> leave;
     } ways[] = {
-        {"Tab", false, [&] { sim.Char(WXK_TAB); }},
+        // Tab after a refusal as well: moving on is refused with the message each time.
         {"Enter", true, [&] { sim.Char(WXK_RETURN); }},
+        {"Tab", false, [&] { sim.Char(WXK_TAB); }},
         {"focus loss", false, [&] { elsewhere->SetFocus(); }},
     };
     for (const auto& way : ways) {
