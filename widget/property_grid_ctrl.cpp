@@ -305,7 +305,15 @@ bool WPropertyGridCtrl::DoOnValidationFailure(wxPGProperty* property, wxVariant&
         invalidValueText_ = InvalidValueText(property);
         info.SetFailureMessage(invalidValueText_);
     }
-    return wxPropertyGrid::DoOnValidationFailure(property, invalidValue);
+    // The message box takes the focus while it is up. The grid would take that for the
+    // editor being left and, already inside a refusal, let the refused text go as if it had
+    // passed: the old value back, and the next Tab moving on. The flag the grid keeps while
+    // it handles its editor's own events makes it leave the focus change alone.
+    const bool handlingEditor = HasInternalFlag(wxPG_FL_IN_HANDLECUSTOMEDITOREVENT);
+    SetInternalFlag(wxPG_FL_IN_HANDLECUSTOMEDITOREVENT);
+    const bool moveOn = wxPropertyGrid::DoOnValidationFailure(property, invalidValue);
+    if (!handlingEditor) ClearInternalFlag(wxPG_FL_IN_HANDLECUSTOMEDITOREVENT);
+    return moveOn;
 }
 
 wxString WPropertyGridCtrl::InvalidValueText(const wxPGProperty*) const { return wxString(); }

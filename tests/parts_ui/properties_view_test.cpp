@@ -120,8 +120,14 @@ TEST_F(PropertiesViewTest, NumbersReadWithTheUsersMarkUnderACommaLocale) {
     zentrik_test::ScopedUserLocale german("de_DE.UTF-8");
     ASSERT_TRUE(german.ok()) << "scripts/setup provides de_DE.UTF-8";
     std::vector<wxString> refused;
+    wxTextCtrl* elsewhere = nullptr;
+    // The message box takes the focus while it is up, as a real one does.
     SetMessageBoxAnswerer([&](const wxString& text, const wxString&, long) {
         refused.push_back(text);
+        if (elsewhere != nullptr) {
+            elsewhere->SetFocus();
+            zentrik_test::DispatchPending();
+        }
         return wxOK;
     });
     package->mold.thickness = 1.25;
@@ -135,7 +141,7 @@ TEST_F(PropertiesViewTest, NumbersReadWithTheUsersMarkUnderACommaLocale) {
     EXPECT_EQ(thickness->value, Variant::FromR8(2.5));
     EXPECT_EQ(property->GetValueAsString(), "2.5");
 
-    auto* elsewhere = new wxTextCtrl(frame, wxID_ANY, "", wxPoint(0, 0), wxSize(40, 20));
+    elsewhere = new wxTextCtrl(frame, wxID_ANY, "", wxPoint(0, 0), wxSize(40, 20));
     wxUIActionSimulator sim;
     const struct {
         const char* how;
@@ -164,7 +170,10 @@ TEST_F(PropertiesViewTest, NumbersReadWithTheUsersMarkUnderACommaLocale) {
             << way.how;
         EXPECT_EQ(thickness->value, Variant::FromR8(2.5)) << way.how;
         EXPECT_EQ(Grid()->GetSelection(), property) << way.how;
-        EXPECT_NE(Grid()->GetEditorControl(), nullptr) << "the text stays to be corrected";
+        auto* editor = dynamic_cast<wxTextCtrl*>(Grid()->GetEditorControl());
+        ASSERT_NE(editor, nullptr) << way.how;
+        EXPECT_EQ(editor->GetValue(), "2,5,1") << "the text stays to be corrected";
+        EXPECT_TRUE(Grid()->IsEditorsValueModified()) << way.how;
         refused.clear();
     }
     resources::SetThreadLanguage(resources::kLanguageEnglish);
