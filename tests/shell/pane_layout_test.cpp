@@ -720,6 +720,11 @@ TEST_F(Panes, F6AndCtrlTabGoFromPaneToPaneInBothDirections) {
     };
     order[0]->SetFocus();
     ASSERT_TRUE(WaitUntil([&] { return focusIn(order[0]); }));
+    // The file tree, with no part open, lands on its first row.
+    auto* files = frame->Files()->Tree();
+    EXPECT_TRUE(WaitUntil([&] {
+        return files->GetSelection().IsOk() && files->GetSelection() != files->GetRootItem();
+    }));
     for (size_t i = 1; i <= std::size(order); ++i)
         press(WXK_F6, wxMOD_NONE, order[i % std::size(order)]);
     // A grid reached with nothing selected lands on its first value, and its pane's caption
