@@ -1,7 +1,7 @@
 #include "app/program_config_sheet.h"
 
 #include <charconv>
-#include <cmath>
+#include <optional>
 
 #include <wx/bookctrl.h>
 #include <wx/button.h>
@@ -17,10 +17,12 @@
 
 #include "app/browse_for_folder.h"
 #include "app/message_box.h"
+#include "app/typed_number_text.h"
 #include "app/violation_text.h"
 #include "models/parameter_table.h"
 #include "resources/string_ids.h"
 #include "resources/string_table.h"
+#include "widget/typed_number.h"
 
 namespace {
 
@@ -31,13 +33,9 @@ constexpr int kListWidth = 100;
 }  // namespace
 
 bool ParseConfigNumber(const wxString& text, double& value) {
-    const std::string narrow = text.Strip(wxString::both).ToStdString(wxConvUTF8);
-    if (narrow.empty()) return false;
-    double parsed = 0;
-    const char* end = narrow.data() + narrow.size();
-    const auto [ptr, error] = std::from_chars(narrow.data(), end, parsed);
-    if (error != std::errc() || ptr != end || !std::isfinite(parsed)) return false;
-    value = parsed;
+    const std::optional<double> typed = widget::ParseTypedNumber(text.ToStdWstring());
+    if (!typed) return false;
+    value = *typed;
     return true;
 }
 
@@ -181,7 +179,7 @@ ProgramConfigValues ProgramConfigSheet::GetValues() const {
 
 bool ProgramConfigSheet::CheckNumber(wxTextCtrl* text, double& value) {
     if (ParseConfigNumber(text->GetValue(), value)) return true;
-    ShowMessageBox(Text(resources::IDS_ENTER_NUMBER), GetTitle(), wxOK | wxICON_EXCLAMATION);
+    ShowMessageBox(wxString(TypedNumberText()), GetTitle(), wxOK | wxICON_EXCLAMATION);
     text->SetFocus();
     text->SelectAll();
     return false;

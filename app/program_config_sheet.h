@@ -19,8 +19,9 @@ struct ProgramConfigValues {
     std::array<double, 3> Threshold{};
 };
 
-// A number typed by the user, read in the classic locale whatever the user's locale;
-// blanks around it are allowed. False for anything else, infinities and NaN included.
+// A number typed by the user, with a point or the user's decimal mark and no thousands
+// separator; blanks around it are allowed. False for anything else, infinities and NaN
+// included.
 bool ParseConfigNumber(const wxString& text, double& value);
 // The shortest text that reads back as `value`, with '.' as decimal point.
 wxString FormatConfigNumber(double value);

@@ -1,6 +1,7 @@
 #include "parts_ui/part_property_grid_ctrl.h"
 
 #include "app/message_box.h"
+#include "app/typed_number_text.h"
 #include "resources/string_ids.h"
 #include "resources/string_table.h"
 
@@ -9,8 +10,16 @@ wxString PartPropertyGridCtrl::BoolText(bool value) const {
     return wxString(LoadText(value ? IDS_PROPERTY_TRUE : IDS_PROPERTY_FALSE));
 }
 
-wxString PartPropertyGridCtrl::InvalidValueText() const {
-    return wxString(resources::LoadText(resources::IDS_PROPERTY_INVALID_VALUE));
+// A number says what a number looks like here, naming the decimal mark the user may type.
+wxString PartPropertyGridCtrl::InvalidValueText(const wxPGProperty* property) const {
+    using namespace resources;
+    const widget::WTreeItem* item = PropertyItem(property);
+    const widget::VarType type = item != nullptr ? item->value.Type() : widget::VT_EMPTY;
+    const bool real = type == widget::VT_R8;
+    const bool count = type == widget::VT_I4 || type == widget::VT_INT || type == widget::VT_UINT;
+    if (item == nullptr || item->hasOptions || (!real && !count))
+        return wxString(LoadText(IDS_PROPERTY_INVALID_VALUE));
+    return wxString(TypedNumberText(count) + L"\n" + LoadText(IDS_PROPERTY_ESC_CANCELS));
 }
 
 PartPropertyGridCtrl::PartPropertyGridCtrl(wxWindow* parent, wxWindowID id)

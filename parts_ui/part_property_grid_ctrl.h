@@ -27,8 +27,9 @@ class PartPropertyGridCtrl : public widget::WPropertyGridCtrl {
     bool OnGridKey(const wxKeyEvent& event) override;
     // "True" and "False" in the UI language.
     wxString BoolText(bool value) const override;
-    // The refusal of typed text in the UI language.
-    wxString InvalidValueText() const override;
+    // The refusal of typed text in the UI language; for a number, what a number looks
+    // like here.
+    wxString InvalidValueText(const wxPGProperty* property) const override;
 
   private:
     bool MoveTo(wxPGProperty* next);

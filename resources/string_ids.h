@@ -340,6 +340,12 @@ enum StringId : std::uint32_t {
     IDS_PROPERTY_INVALID_VALUE = 6400,
     IDS_ABOUT_TITLE = 6401,
     IDS_ABOUT_MANUAL_LINK = 6402,
+    // What a typed number looks like, named in a refusal: where the user's decimal mark is
+    // the point, where it is another mark (%1), and a count.
+    IDS_TYPED_NUMBER_POINT = 6403,
+    IDS_TYPED_NUMBER_MARK = 6404,
+    IDS_TYPED_WHOLE_NUMBER = 6405,
+    IDS_PROPERTY_ESC_CANCELS = 6406,
     // Validity rules of the parts: bounds, heights, fill fractions and containment, and
     // the names of the material values they check.
     IDS_RULE_LISTED_CHOICE = 6504,

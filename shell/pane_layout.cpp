@@ -23,6 +23,14 @@ PaneLayout::~PaneLayout() = default;
 void PaneLayout::Manage(wxFrame* frame) {
     frame_ = frame;
     SetManagedWindow(frame);
+    // The pane holding the keyboard focus draws its caption as active, so that F6, Ctrl+Tab
+    // and a click show where the keys go. The toolkit's own tracking looks only at the
+    // frame's direct children, and the focus lies deeper, in a pane's control.
+    SetFlags(GetFlags() | wxAUI_MGR_ALLOW_ACTIVE_PANE);
+    frame->Bind(wxEVT_CHILD_FOCUS, [this](wxChildFocusEvent& event) {
+        event.Skip();
+        ShowFocusedPane();
+    });
     // A smaller frame takes its room from the docks, never all of it from the centre; the
     // manager has laid the frame out by the time this handler runs.
     frame->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
@@ -61,6 +69,21 @@ void PaneLayout::Manage(wxFrame* frame) {
         });
     });
     sideBars_->AddBars(frame);
+}
+
+void PaneLayout::ShowFocusedPane() {
+    wxWindow* focus = wxWindow::FindFocus();
+    if (focus == nullptr) return;
+    for (size_t i = 0; i < m_panes.GetCount(); ++i) {
+        wxAuiPaneInfo& pane = m_panes[i];
+        if (pane.window == nullptr || (pane.window != focus && !pane.window->IsDescendant(focus)))
+            continue;
+        if (!pane.HasFlag(wxAuiPaneInfo::optionActive)) {
+            SetActivePane(pane.window);
+            frame_->Refresh();
+        }
+        return;
+    }
 }
 
 bool PaneLayout::HasRoom(const wxAuiPaneInfo& pane) const {

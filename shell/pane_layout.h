@@ -110,6 +110,8 @@ private:
 
     // A pane of the program, or a tab group's notebook.
     bool IsOurs(wxWindow* window) const;
+    // Draws the caption of the pane that holds the keyboard focus as active.
+    void ShowFocusedPane();
     // Narrows the docks where they leave the centre less than its minimum; true if any
     // changed (the layout then needs an update).
     bool FitDocksToClient();

@@ -48,6 +48,13 @@ bool WListView::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, cons
     return true;
 }
 
+void WListView::SelectFirstRowIfNone() {
+    if (GetItemCount() == 0 || GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED) != -1) return;
+    SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                 wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    EnsureVisible(0);
+}
+
 void WListView::SetFitColumnsToTexts(bool fit) {
     fitColumns_ = fit;
     if (fit) FitColumnsToTexts();
@@ -76,6 +83,18 @@ void WListView::BindRowsWindow() {
     }
     if (rowsWindow_ == nullptr) rowsWindow_ = this;
     rowsWindow_->Bind(wxEVT_LEFT_DOWN, &WListView::OnRowsLeftDown, this);
+    // A list reached from the keyboard lands on a row; after the focus event, so that a
+    // click that brought the focus has selected its own row first.
+    for (wxWindow* window : {static_cast<wxWindow*>(this), rowsWindow_}) {
+        window->Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
+            event.Skip();
+            CallAfter([this] {
+                const wxWindow* focus = wxWindow::FindFocus();
+                if (focus == this || focus == rowsWindow_) SelectFirstRowIfNone();
+            });
+        });
+        if (rowsWindow_ == this) break;
+    }
     // The control draws its header again before a sideways scroll by the wheel has moved
     // the rows, so the header stood a step behind its columns: it is drawn again whenever
     // the rows are drawn at another sideways position.

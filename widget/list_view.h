@@ -42,6 +42,8 @@ public:
     bool OnRowKey(const wxKeyEvent& event);
     // The column F2 and Enter edit; -1 when no column has a delegate.
     int FocusedColumn() const;
+    // With no row selected, selects and focuses the first one.
+    void SelectFirstRowIfNone();
     // Takes a copy of the parent's font for the editors.
     bool UpdateFont();
     // Columns as wide as their texts (header included), the last one filling what is left

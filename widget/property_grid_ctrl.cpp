@@ -1,8 +1,10 @@
 #include "widget/property_grid_ctrl.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <set>
+#include <vector>
 
 #include <wx/msgdlg.h>
 #include <wx/odcombo.h>
@@ -10,6 +12,7 @@
 #include <wx/propgrid/props.h>
 
 #include "widget/item_delegate.h"
+#include "widget/typed_number.h"
 
 namespace widget {
 
@@ -28,10 +31,11 @@ std::optional<Variant> FromGridValue(const wxVariant& value) {
     return std::nullopt;
 }
 
-// A number of one of the item value kinds, shown and read with a point as the decimal
-// separator whatever LC_NUMERIC says (the variant's own conversions). Text that is no
-// number of the kind is refused by the grid with its message and never stored; no
-// keystroke is filtered, so nothing typed is silently dropped.
+// A number of one of the item value kinds, shown with a point as the decimal separator
+// whatever LC_NUMERIC says (the variant's own conversions), and read as the user types it:
+// with a point or the user's decimal mark. Text that is no number of the kind is refused
+// by the grid with its message and never stored; no keystroke is filtered, so nothing
+// typed is silently dropped.
 template <class Base>
 class PlainNumberProperty : public Base {
 public:
@@ -74,7 +78,9 @@ public:
 private:
     std::optional<wxVariant> Parse(const wxString& text) const {
         try {
-            const Variant real = Variant::FromBstr(text.ToStdWstring()).ChangeType(VT_R8);
+            const std::optional<double> typed = ParseTypedNumber(text.ToStdWstring());
+            if (!typed) return std::nullopt;
+            const Variant real = Variant::FromR8(*typed);
             if (kind_ == VT_R8) return wxVariant(real.R8());
             // A count takes whole numbers only: 2.5 typed as a count is refused, not rounded.
             if (real.R8() != std::nearbyint(real.R8())) return std::nullopt;
@@ -159,6 +165,14 @@ void WPropertyGridCtrl::BindEvents() {
         if (!OnGridKey(event)) event.Skip();
     });
     Bind(wxEVT_CHAR, &WPropertyGridCtrl::OnGridChar, this);
+    // A grid reached from the keyboard lands on a row; after the focus event, so that a
+    // click that brought the focus has selected its own row first.
+    Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
+        event.Skip();
+        CallAfter([this] {
+            if (HasFocus()) SelectFirstRowIfNone();
+        });
+    });
 }
 
 bool WPropertyGridCtrl::IsEditable(const wxPGProperty* property) const {
@@ -199,7 +213,59 @@ bool WPropertyGridCtrl::OnGridKey(const wxKeyEvent& event) {
     // F2, open the editor.
     if (IsEditorFocused() || modifiers != wxMOD_NONE) return false;
     if (key == WXK_F2 || key == WXK_RETURN || key == WXK_NUMPAD_ENTER) return FocusEditor();
-    return false;
+    return MoveSelectionByKey(key);
+}
+
+// The grid itself would only scroll for these keys, leaving the selection behind, so that
+// the next arrow key ran on from a row out of sight.
+bool WPropertyGridCtrl::MoveSelectionByKey(int key) {
+    std::vector<wxPGProperty*> rows;
+    for (wxPropertyGridIterator it = GetIterator(wxPG_ITERATE_VISIBLE); !it.AtEnd(); ++it)
+        rows.push_back(*it);
+    if (rows.empty()) return false;
+    const auto at = std::find(rows.begin(), rows.end(), GetSelection());
+    const int current = at == rows.end() ? -1 : static_cast<int>(at - rows.begin());
+    const int last = static_cast<int>(rows.size()) - 1;
+    const int page = std::max(1, GetClientSize().y / std::max(1, GetRowHeight()) - 1);
+    int target = 0;
+    switch (key) {
+    case WXK_HOME:
+    case WXK_NUMPAD_HOME:
+        target = 0;
+        break;
+    case WXK_END:
+    case WXK_NUMPAD_END:
+        target = last;
+        break;
+    case WXK_PAGEUP:
+    case WXK_NUMPAD_PAGEUP:
+        target = current < 0 ? 0 : std::max(0, current - page);
+        break;
+    case WXK_PAGEDOWN:
+    case WXK_NUMPAD_PAGEDOWN:
+        target = current < 0 ? 0 : std::min(last, current + page);
+        break;
+    default:
+        return false;
+    }
+    // A value whose text is refused keeps the selection: the grid has said why.
+    if (DoSelectProperty(rows[target])) EnsureVisible(rows[target]);
+    return true;
+}
+
+void WPropertyGridCtrl::SelectFirstRowIfNone() {
+    if (GetSelection() != nullptr) return;
+    wxPropertyGridIterator it = GetIterator(wxPG_ITERATE_VISIBLE);
+    if (it.AtEnd()) return;
+    // The first value rather than the group above it, so that typing starts its edit.
+    wxPGProperty* first = *it;
+    for (; !it.AtEnd(); ++it) {
+        if (!(*it)->IsCategory()) {
+            first = *it;
+            break;
+        }
+    }
+    if (DoSelectProperty(first)) EnsureVisible(first);
 }
 
 void WPropertyGridCtrl::OnGridChar(wxKeyEvent& event) {
@@ -232,14 +298,25 @@ void WPropertyGridCtrl::DoShowPropertyError(wxPGProperty*, const wxString& messa
 bool WPropertyGridCtrl::DoOnValidationFailure(wxPGProperty* property, wxVariant& invalidValue) {
     // The message stays in the grid after a refusal; one we gave is given afresh.
     wxPGValidationInfo& info = GetValidationInfo();
+    // The toolkit keeps quiet when text already refused is left again by moving the
+    // selection, so a second Tab turned nothing but the row red: every refusal says why.
+    info.SetFailureBehavior(info.GetFailureBehavior() | wxPG_VFB_SHOW_MESSAGE);
     if (info.GetFailureMessage().empty() || info.GetFailureMessage() == invalidValueText_) {
-        invalidValueText_ = InvalidValueText();
+        invalidValueText_ = InvalidValueText(property);
         info.SetFailureMessage(invalidValueText_);
     }
-    return wxPropertyGrid::DoOnValidationFailure(property, invalidValue);
+    // The message box takes the focus while it is up. The grid would take that for the
+    // editor being left and, already inside a refusal, let the refused text go as if it had
+    // passed: the old value back, and the next Tab moving on. The flag the grid keeps while
+    // it handles its editor's own events makes it leave the focus change alone.
+    const bool handlingEditor = HasInternalFlag(wxPG_FL_IN_HANDLECUSTOMEDITOREVENT);
+    SetInternalFlag(wxPG_FL_IN_HANDLECUSTOMEDITOREVENT);
+    const bool moveOn = wxPropertyGrid::DoOnValidationFailure(property, invalidValue);
+    if (!handlingEditor) ClearInternalFlag(wxPG_FL_IN_HANDLECUSTOMEDITOREVENT);
+    return moveOn;
 }
 
-wxString WPropertyGridCtrl::InvalidValueText() const { return wxString(); }
+wxString WPropertyGridCtrl::InvalidValueText(const wxPGProperty*) const { return wxString(); }
 
 WTreeItem* WPropertyGridCtrl::PropertyItem(const wxPGProperty* property) {
     return property != nullptr ? static_cast<WTreeItem*>(property->GetClientData()) : nullptr;

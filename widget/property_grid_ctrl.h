@@ -59,7 +59,7 @@ public:
 
     // Shows why typed text was refused.
     void DoShowPropertyError(wxPGProperty* property, const wxString& message) override;
-    // A refusal without a reason of its own gives InvalidValueText() as its message.
+    // A refusal without a reason of its own gives InvalidValueText(property) as its message.
     bool DoOnValidationFailure(wxPGProperty* property, wxVariant& invalidValue) override;
 
     std::shared_ptr<WTreeItemModel> gridModel;
@@ -67,14 +67,20 @@ public:
 protected:
     // A key pressed in the grid or in its editor, before either handles it: true when it
     // was taken. Enter and F2 open the selected value's editor, F4 and Alt+Down its list
-    // of choices.
+    // of choices; Home, End, Page Up and Page Down move the selection, not only the view.
     virtual bool OnGridKey(const wxKeyEvent& event);
+
+    // Home, End, Page Up and Page Down move the selection among the shown rows and bring
+    // it into view; false for any other key.
+    bool MoveSelectionByKey(int key);
+    // With no row selected, selects the first value row (the first row when there is none).
+    void SelectFirstRowIfNone();
 
     // The text a yes-or-no property shows for `value`; "True" and "False" here.
     virtual wxString BoolText(bool value) const;
-    // The message for typed text that is no value of its property; empty keeps the
+    // The message for typed text that is no value of `property`; empty keeps the
     // toolkit's own English one.
-    virtual wxString InvalidValueText() const;
+    virtual wxString InvalidValueText(const wxPGProperty* property) const;
 
 private:
     void BindEvents();

@@ -92,10 +92,29 @@ void WTreeCtrl::BindEvents() {
         Toggle(node);
     });
     Bind(wxEVT_TREE_KEY_DOWN, &WTreeCtrl::OnKeyDown, this);
+    // A tree reached from the keyboard lands on a row; after the focus event, so that a
+    // click that brought the focus has selected its own row first.
+    Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
+        event.Skip();
+        CallAfter([this] {
+            if (HasFocus()) SelectFirstRowIfNone();
+        });
+    });
     Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
         event.Skip();
         DrawControl();
     });
+}
+
+void WTreeCtrl::SelectFirstRowIfNone() {
+    const wxTreeItemId root = GetRootItem();
+    if (!root.IsOk()) return;
+    // The hidden root selected stands for no selection.
+    const wxTreeItemId selected = GetSelection();
+    if (selected.IsOk() && selected != root) return;
+    wxTreeItemIdValue cookie;
+    const wxTreeItemId first = GetFirstChild(root, cookie);
+    if (first.IsOk()) SelectItem(first);
 }
 
 void WTreeCtrl::SetCheckBoxes(bool enable) {

@@ -25,6 +25,9 @@ public:
     bool Create(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
                 const wxSize& size = wxDefaultSize, long style = wxTR_DEFAULT_STYLE);
 
+    // With no row selected (or only the hidden root), selects the first row.
+    void SelectFirstRowIfNone();
+
     // Check boxes as state images 0 (clear) and 1 (ticked).
     void SetCheckBoxes(bool enable);
     bool HasCheckBoxes() const { return checkBoxes_; }

@@ -19,7 +19,9 @@
 #include "parts_ui/parts_view.h"
 #include "platform/wide_string.h"
 #include "resources/string_ids.h"
+#include "tests/parts_ui/grid_test_util.h"
 #include "tests/parts_ui/pane_test_util.h"
+#include "tests/support/user_locale.h"
 
 namespace fs = std::filesystem;
 namespace r = resources;
@@ -250,6 +252,28 @@ void SaveElsewhere(const fs::path& path, double thickness) {
 
 double ThicknessOnDisk(const fs::path& path) {
     return pkg::LoadQFPDetailedModel(platform::PathToWide(path))->mold.thickness;
+}
+
+// Under a comma locale a comma and a point typed into the grid save the same file, and the
+// file keeps the point.
+TEST_F(CurrentPart, ACommaAndAPointSaveTheSameFileUnderACommaLocale) {
+    zentrik_test::ScopedUserLocale german("de_DE.UTF-8");
+    ASSERT_TRUE(german.ok()) << "scripts/setup provides de_DE.UTF-8";
+    const fs::path path = Path("QFP");
+    Open(path);
+    std::string saved[2];
+    for (int i = 0; i < 2; ++i) {
+        zentrik_test::TypeIntoGrid(frame->Properties(), Item(MoldThickness())->property,
+                                   i == 0 ? "2,75" : "2.75");
+        ASSERT_TRUE(files->SavePart()) << LastLine();
+        saved[i] = ReadBytes(path);
+        zentrik_test::TypeIntoGrid(frame->Properties(), Item(MoldThickness())->property, "3");
+        ASSERT_TRUE(files->SavePart()) << LastLine();
+    }
+    EXPECT_EQ(saved[0], saved[1]);
+    EXPECT_NE(saved[0].find("2.75"), std::string::npos);
+    EXPECT_EQ(saved[0].find("2,75"), std::string::npos);
+    EXPECT_EQ(ThicknessOnDisk(path), 3.0);
 }
 
 TEST_F(CurrentPart, SaveOverAnotherWindowsSaveAsksAndKeepsTheDisksVersionByDefault) {

@@ -1,10 +1,12 @@
 #include "parts_ui/properties_view.h"
 
 #include <clocale>
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
+#include <wx/textctrl.h>
 #include <wx/toolbar.h>
 #include <wx/uiaction.h>
 
@@ -19,6 +21,7 @@
 #include "resources/string_ids.h"
 #include "resources/string_table.h"
 #include "tests/parts_ui/grid_test_util.h"
+#include "tests/support/user_locale.h"
 #include "tests/support/wx_test.h"
 #include "widget/controls.h"
 
@@ -110,43 +113,67 @@ TEST_F(PropertiesViewTest, TypedValueMarksThenResetRestores) {
     EXPECT_FALSE(view->ResetButton()->IsEnabled());
 }
 
-// Under a comma locale a number still shows and reads with a point; text that is no number
-// is refused with a message and stays in its editor, never stored as another value.
-TEST_F(PropertiesViewTest, NumbersReadAndShowWithAPointUnderACommaLocale) {
-    const std::string before = std::setlocale(LC_ALL, nullptr);
-    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr)
-        << "scripts/setup provides de_DE.UTF-8";
+// Under a comma locale a number shows with a point and reads with either mark. Text that is
+// still no number is refused from Tab, Enter and the focus leaving alike, with a message that
+// names the decimal mark, in the UI language; it stays in its editor and is never stored.
+TEST_F(PropertiesViewTest, NumbersReadWithTheUsersMarkUnderACommaLocale) {
+    zentrik_test::ScopedUserLocale german("de_DE.UTF-8");
+    ASSERT_TRUE(german.ok()) << "scripts/setup provides de_DE.UTF-8";
     std::vector<wxString> refused;
+    wxTextCtrl* elsewhere = nullptr;
+    // The message box takes the focus while it is up, as a real one does.
     SetMessageBoxAnswerer([&](const wxString& text, const wxString&, long) {
         refused.push_back(text);
+        if (elsewhere != nullptr) {
+            elsewhere->SetFocus();
+            zentrik_test::DispatchPending();
+        }
         return wxOK;
     });
     package->mold.thickness = 1.25;
     model = parts_ui::BuildQFPPropertyTree(*package);
     view->SetModel(model.model);
-    wxPGProperty* property = Item(Key(199, 181))->property;
+    const std::shared_ptr<widget::WTreeItem> thickness = Item(Key(199, 181));
+    wxPGProperty* property = thickness->property;
     EXPECT_EQ(property->GetValueAsString(), "1.25");
 
-    zentrik_test::TypeIntoGrid(view, property, "2.5", false);
-    EXPECT_TRUE(view->SaveButton()->IsEnabled()) << "typing alone is a change";
-    EXPECT_TRUE(view->IsModified());
-    EXPECT_EQ(Item(Key(199, 181))->value, Variant::FromR8(2.5));
+    zentrik_test::TypeIntoGrid(view, property, "2,5");
+    EXPECT_EQ(thickness->value, Variant::FromR8(2.5));
     EXPECT_EQ(property->GetValueAsString(), "2.5");
 
-    // The refusal is ours, in the UI language, not the toolkit's English.
-    const std::shared_ptr<widget::WTreeItem> thickness = Item(Key(199, 181));
-    for (const char* text : {"2,5", "abc"}) {
-        const bool japanese = text[0] == 'a';
-        resources::SetThreadLanguage(japanese ? resources::kLanguageJapanese
-                                              : resources::kLanguageEnglish);
-        zentrik_test::TypeIntoGrid(view, property, text, false);
-        EXPECT_TRUE(view->IsModified());
-        ASSERT_EQ(refused.size(), 1u) << text;
+    elsewhere = new wxTextCtrl(frame, wxID_ANY, "", wxPoint(0, 0), wxSize(40, 20));
+    wxUIActionSimulator sim;
+    const struct {
+        const char* how;
+        bool japanese;
+        std::function<void()> leave;
+    } ways[] = {
+        // Tab after a refusal as well: moving on is refused with the message each time.
+        {"Enter", true, [&] { sim.Char(WXK_RETURN); }},
+        {"Tab", false, [&] { sim.Char(WXK_TAB); }},
+        {"focus loss", false, [&] { elsewhere->SetFocus(); }},
+    };
+    for (const auto& way : ways) {
+        resources::SetThreadLanguage(way.japanese ? resources::kLanguageJapanese
+                                                  : resources::kLanguageEnglish);
+        zentrik_test::TypeIntoGrid(view, property, "2,5,1", false);
+        way.leave();
+        ASSERT_TRUE(WaitUntil([&] { return !refused.empty(); })) << way.how;
+        zentrik_test::DispatchPending();
+        EXPECT_EQ(refused.size(), 1u) << way.how;
         EXPECT_EQ(refused[0],
-                  japanese ? wxString::FromUTF8("入力された値は正しくありません。ESC キーを押すと編集を取り消します。")
-                           : wxString("You have entered invalid value. Press ESC to cancel editing."));
-        EXPECT_EQ(thickness->value, Variant::FromR8(2.5)) << text;
-        EXPECT_NE(Grid()->GetEditorControl(), nullptr) << "the text stays to be corrected";
+                  way.japanese
+                      ? wxString::FromUTF8("2,5 や 2.5 のように、小数点に「,」または「.」を使い、桁区切りを"
+                                           "付けずに数値を入力して下さい。\nESC キーを押すと編集を取り消します。")
+                      : wxString("Enter a number such as 2,5 or 2.5, with ',' or a point (.) as the "
+                                 "decimal mark and no thousands separator.\nPress ESC to cancel editing."))
+            << way.how;
+        EXPECT_EQ(thickness->value, Variant::FromR8(2.5)) << way.how;
+        EXPECT_EQ(Grid()->GetSelection(), property) << way.how;
+        auto* editor = dynamic_cast<wxTextCtrl*>(Grid()->GetEditorControl());
+        ASSERT_NE(editor, nullptr) << way.how;
+        EXPECT_EQ(editor->GetValue(), "2,5,1") << "the text stays to be corrected";
+        EXPECT_TRUE(Grid()->IsEditorsValueModified()) << way.how;
         refused.clear();
     }
     resources::SetThreadLanguage(resources::kLanguageEnglish);
@@ -155,11 +182,39 @@ TEST_F(PropertiesViewTest, NumbersReadAndShowWithAPointUnderACommaLocale) {
     EXPECT_EQ(changed, 0) << "nothing to show while the text is refused";
     EXPECT_EQ(refused.size(), 1u);
     view->Reset();
-    EXPECT_EQ(Item(Key(199, 181))->value, Variant::FromR8(1.25));
+    EXPECT_EQ(thickness->value, Variant::FromR8(1.25));
     EXPECT_FALSE(view->IsModified());
-
     SetMessageBoxAnswerer({});
-    std::setlocale(LC_ALL, before.c_str());
+}
+
+// Home, End and the page keys move the selection, not only the view, so the arrows run on
+// from where they went; a grid given the focus with nothing selected lands on its first value.
+TEST_F(PropertiesViewTest, KeysMoveTheSelectionAndTheFocusLandsOnAValue) {
+    std::vector<wxPGProperty*> rows;
+    for (auto it = Grid()->GetIterator(wxPG_ITERATE_VISIBLE); !it.AtEnd(); ++it) rows.push_back(*it);
+    ASSERT_GT(rows.size(), 20u);
+    ASSERT_TRUE(rows[0]->IsCategory());
+    view->PreviewButton()->SetFocus();
+    Grid()->ClearSelection();
+    Grid()->SetFocus();
+    ASSERT_TRUE(WaitUntil([&] { return Grid()->GetSelection() != nullptr; }));
+    EXPECT_EQ(Grid()->GetSelection(), rows[1]);
+
+    const auto press = [&](int key, wxPGProperty* expected) {
+        wxUIActionSimulator().Char(key);
+        return WaitUntil([&] { return Grid()->GetSelection() == expected; });
+    };
+    EXPECT_TRUE(press(WXK_END, rows.back()));
+    EXPECT_TRUE(press(WXK_HOME, rows[0]));
+    EXPECT_TRUE(press(WXK_DOWN, rows[1]));
+    const int page = Grid()->GetClientSize().y / Grid()->GetRowHeight() - 1;
+    ASSERT_GT(page, 1);
+    EXPECT_TRUE(press(WXK_PAGEDOWN, rows[1 + page]));
+    const wxPoint shown = Grid()->CalcScrolledPosition(
+        Grid()->GetPropertyRect(rows[1 + page], rows[1 + page]).GetTopLeft());
+    EXPECT_TRUE(shown.y >= 0 && shown.y < Grid()->GetClientSize().y) << "brought into view";
+    EXPECT_TRUE(press(WXK_PAGEUP, rows[1]));
+    EXPECT_TRUE(press(WXK_DOWN, rows[2]));
 }
 
 // The pane may be given a new model while an edit is open and the old model has no other

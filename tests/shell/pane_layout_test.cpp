@@ -27,7 +27,9 @@
 #include "tests/shell/shown_main_frame.h"
 #include "tests/support/wx_test.h"
 #include "widget/tree_ctrl.h"
+#include "models/qfp/qfp_detailed_model.h"
 #include "parts_ui/part_property_grid_ctrl.h"
+#include "parts_ui/qfp_property_model.h"
 #include <wx/choice.h>
 
 namespace {
@@ -736,8 +738,31 @@ TEST_F(Panes, F6AndCtrlTabGoFromPaneToPaneInBothDirections) {
     };
     order[0]->SetFocus();
     ASSERT_TRUE(WaitUntil([&] { return focusIn(order[0]); }));
+    // The file tree, with no part open, lands on its first row.
+    auto* files = frame->Files()->Tree();
+    EXPECT_TRUE(WaitUntil([&] {
+        return files->GetSelection().IsOk() && files->GetSelection() != files->GetRootItem();
+    }));
     for (size_t i = 1; i <= std::size(order); ++i)
         press(WXK_F6, wxMOD_NONE, order[i % std::size(order)]);
+    // A grid reached with nothing selected lands on its first value, and its pane's caption
+    // shows that it has the focus until the focus moves on.
+    pkg::qfp::QFPDetailedModel package(false);
+    const parts_ui::PropertyModel shown = parts_ui::BuildQFPPropertyTree(package);
+    frame->Properties()->SetModel(shown.model);
+    press(WXK_F6, wxMOD_NONE, order[1]);
+    press(WXK_F6, wxMOD_NONE, order[2]);
+    EXPECT_TRUE(WaitUntil([&] { return frame->Properties()->Grid()->GetSelection() != nullptr; }));
+    auto rows = frame->Properties()->Grid()->GetIterator(wxPG_ITERATE_VISIBLE);
+    ASSERT_TRUE((*rows)->IsCategory());
+    ++rows;
+    EXPECT_EQ(frame->Properties()->Grid()->GetSelection(), *rows);
+    EXPECT_TRUE(Layout().GetPane(frame->Properties()).HasFlag(wxAuiPaneInfo::optionActive));
+    press(WXK_F6, wxMOD_NONE, order[3]);
+    EXPECT_FALSE(Layout().GetPane(frame->Properties()).HasFlag(wxAuiPaneInfo::optionActive));
+    press(WXK_F6, wxMOD_NONE, order[4]);
+    press(WXK_F6, wxMOD_NONE, order[5]);
+    press(WXK_F6, wxMOD_NONE, order[0]);
     press(WXK_F6, wxMOD_SHIFT, order[5]);
     press(WXK_F6, wxMOD_SHIFT, order[4]);
     press(WXK_F6, wxMOD_SHIFT, order[3]);

@@ -44,6 +44,7 @@
 #include "platform/gtk_window.h"
 #include "resources/string_table.h"
 #include "tests/shell/shown_main_frame.h"
+#include "tests/support/user_locale.h"
 #include "tests/support/wx_test.h"
 
 namespace fs = std::filesystem;
@@ -441,13 +442,20 @@ TEST_F(ConfigSheet, MeshRuleAndNumbersKeepThePageEqualValuesPass) {
     EXPECT_EQ(book->GetSelection(), ProgramConfigSheet::kMaterialPage);
     EXPECT_EQ(messages.size(), 1u);
 
-    for (const char* bad : {"abc", "0,5", "nan", "1e999", ""}) {
+    // Under a comma locale a comma is the decimal mark; two marks or a thousands separator
+    // are still no number, and the message names the mark.
+    zentrik_test::ScopedUserLocale german("de_DE.UTF-8");
+    ASSERT_TRUE(german.ok()) << "scripts/setup provides de_DE.UTF-8";
+    for (const char* bad : {"abc", "0,5,1", "1.000,5", "nan", "1e999", ""}) {
         sheet.ConductivityText()->ChangeValue(bad);
         book->SetSelection(ProgramConfigSheet::kFolderPage);
         EXPECT_EQ(book->GetSelection(), ProgramConfigSheet::kMaterialPage) << bad;
     }
-    EXPECT_EQ(messages.back(), "Please enter a number.");
-    sheet.ConductivityText()->ChangeValue("0.03");
+    EXPECT_EQ(messages.back(), "Enter a number such as 2,5 or 2.5, with ',' or a point (.) as "
+                               "the decimal mark and no thousands separator.");
+    sheet.ConductivityText()->ChangeValue("0,03");
+    book->SetSelection(ProgramConfigSheet::kFolderPage);
+    EXPECT_EQ(book->GetSelection(), ProgramConfigSheet::kFolderPage);
     const ProgramConfigValues values = sheet.GetValues();
     EXPECT_EQ(values.FluidConductivity, 0.03);
     EXPECT_EQ(values.Threshold[0], 0.5);

@@ -103,6 +103,12 @@ TEST_F(ListViewTest, RebuildShowsRowsAndEqualColumns) {
     EXPECT_EQ(list->GetItemCount(), 2);
 }
 
+// The list was given the focus with nothing selected: it lands on its first row.
+TEST_F(ListViewTest, TheFocusLandsOnTheFirstRow) {
+    EXPECT_TRUE(WaitUntil([&] { return list->GetItemState(0, wxLIST_STATE_SELECTED) != 0; }));
+    EXPECT_EQ(list->GetSelectedItemCount(), 1);
+}
+
 TEST_F(ListViewTest, ClicksSelectOrEditAndTypedTextIsStored) {
     int selectionSignals = 0;
     list->selectionModel->selectionChanged.connect([&] { ++selectionSignals; });
