@@ -236,7 +236,8 @@ const std::vector<Row>& Corpus() {
          [](auto& p) { B(p).mold.thickness = B(p).bonded_part.thickness + B(p).chip.thickness; },
          r::IDS_RULE_WIRES_UNDER_MOLD_TOP, 0},
         {kPBGA, [](auto& p) { B(p).wire.number.x = 1000; }, r::IDS_RULE_WIRES_FILL, 0},
-        // 101 wires of 50 um fill a 5.05 mm fan, though the product rounds above it.
+        // 101 wires of 50 um fill a 5.05 mm fan, though the product rounds above it; at
+        // their own diameter apart along the die edge they touch.
         {kPBGA,
          [](auto& p) {
              BGA& b = B(p);
@@ -244,7 +245,21 @@ const std::vector<Row>& Corpus() {
              b.wire.length.y = 0.05;
              b.wire.number.x = 101;
          },
-         0, 0},
+         r::IDS_RULE_WIRES_ON_DIE_EDGE, 0},
+        // More wires along a die edge than fit there at their diameter with a gap: 150 on a
+        // 3 mm die, 30 on a 0.6 mm QFP die, 8 on a 0.15 mm SOP die. 25 um wires at 40 um
+        // pitch, as fine-pitch bonding makes them, fit.
+        {kPBGA, [](auto& p) { B(p).chip.size = {3, 3}; B(p).wire.number.x = 150; },
+         r::IDS_RULE_WIRES_ON_DIE_EDGE, 0},
+        {kPBGA, [](auto& p) { B(p).chip.size = {3, 3}; B(p).wire.number.y = 75; }, 0, 0},
+        {kQFP,
+         [](auto& p) {
+             SetLeadFrame(p, {20, 20, 1.4, 0.1, 30, 30, 0.22, 0.5, 0.127, 1.0, 0.6, 0.6, 8, 8,
+                              0.2, 0.6, 0.6, 0.3, 0.5});
+         },
+         r::IDS_RULE_WIRES_ON_DIE_EDGE, 0},
+        {kSOP, [](auto& p) { Q(p).lead.number_of_xmin_xmax_lead = 8; Q(p).chip.size = {2, 0.15}; },
+         r::IDS_RULE_WIRES_ON_DIE_EDGE, 0},
         {kPBGA, [](auto& p) { B(p).wire.diameter = 0.4; }, r::IDS_RULE_WIRE_WITHIN_CHIP, 0},
         // The wires drop to the wiring area a diameter beyond their ends, inside the mold.
         {kPBGA, [](auto& p) { B(p).wire.length.x = 7; }, r::IDS_RULE_WIRES_IN_MOLD,
@@ -273,12 +288,17 @@ const std::vector<Row>& Corpus() {
         {kTO220, [](auto& p) { D(p).outer_shape_param.E1 = 10; }, r::IDS_RULE_PLATE_IN_MOLD, 0},
         {kTO252, [](auto& p) { D(p).inner_shape_param.inner_lead = 6.5; },
          r::IDS_RULE_LEADS_IN_BODY, 0},
-        // The offset and the depress are at least what a lead frame is made with.
-        {kSOT223, [](auto& p) { D(p).inner_shape_param.offset = 0.45; }, 0, 0},
-        {kSOT223, [](auto& p) { D(p).inner_shape_param.offset = 1e-6; }, kBelow,
+        // The offset and the depress are at least what a lead frame is made with; the
+        // SOT-223's offset shifts its chip either way from the middle, on its die pad.
+        {kTO220, [](auto& p) { D(p).inner_shape_param.offset = 1e-6; }, kBelow,
          r::IDS_CHECK_OFFSET, -1, L"", "inner_shape_param.offset"},
-        {kSOT223, [](auto& p) { D(p).inner_shape_param.offset = 0; }, kPositive,
+        {kSOT89, [](auto& p) { D(p).inner_shape_param.offset = 0; }, kPositive,
          r::IDS_CHECK_OFFSET},
+        {kSOT223, [](auto& p) { D(p).inner_shape_param.offset = 0; }, 0, 0},
+        {kSOT223, [](auto& p) { D(p).inner_shape_param.offset = 1e-4; }, 0, 0},
+        {kSOT223, [](auto& p) { D(p).inner_shape_param.offset = -0.5; }, 0, 0},
+        {kSOT223, [](auto& p) { D(p).inner_shape_param.offset = -0.51; },
+         r::IDS_RULE_CHIP_ON_DIE_PAD_PLACE, 0},
         {kQFP, [](auto& p) { Q(p).die_pad.depress = 0.001; }, 0, 0},
         {kQFP, [](auto& p) { Q(p).die_pad.depress = 1e-6; }, kBelow, r::IDS_CHECK_DIE_PAD_DEPRESS,
          -1, L"", "die_pad.depress"},
