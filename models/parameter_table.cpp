@@ -701,6 +701,13 @@ RuleViolation CheckValue(const ParameterValue& v, bool derived) {
     if (!v.used || row.not_positive == 0 || v.value > 0.0) return {};
     RuleViolation broken;
     broken.message = row.not_positive;
+    // The wires' room is what the wiring area leaves beside the chip on the board.
+    const std::string axis = v.key.substr(v.key.rfind('.'));
+    for (const std::string key : {"board.wiring_area_size", "chip.size", "board.size"}) {
+        if (const ParameterRange* from = FindParameterRange(row.family, key + axis)) {
+            broken.rows.push_back(from);
+        }
+    }
     return broken;
 }
 

@@ -412,7 +412,8 @@ TEST_F(PropertyModelTest, BGAValidationStopsAtTheFirstFailure) {
     p.wire.thermal_conductivity = 1;
     p.wire.length = pkg::XY{0.0, 1.0};
     EXPECT_FALSE(ValidateBGAParameters(p));
-    EXPECT_EQ(Only(), T(327));
+    EXPECT_EQ(Only(), T(327) + L" Change Board > Wiring area size of first layer > X (mm), Chip > "
+                               L"Size > X (mm), Board > Size > X (mm).");
 
     messages.clear();
     p.wire.length = pkg::XY{1.0, 1.0};
