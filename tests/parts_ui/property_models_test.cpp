@@ -489,6 +489,24 @@ TEST_F(PropertyModelTest, PowerDeviceValidation) {
     EXPECT_TRUE(
         ValidatePowerDeviceParameters(ApplyPowerDeviceProperties(model.index, type),
                                       model.index, type));
+    // The SOT-223's offset shifts the chip from the body's middle: 0 centres it, and either
+    // sign passes while the chip stays on its die pad.
+    for (double offset : {0.0, -0.5, 0.0001}) {
+        SetItem(model, T(268), Variant::FromR8(offset));
+        EXPECT_TRUE(ValidatePowerDeviceParameters(ApplyPowerDeviceProperties(model.index, type),
+                                                  model.index, type))
+            << offset;
+    }
+    SetItem(model, T(268), Variant::FromR8(-0.6));
+    EXPECT_FALSE(
+        ValidatePowerDeviceParameters(ApplyPowerDeviceProperties(model.index, type),
+                                      model.index, type));
+    EXPECT_EQ(Only(), L"Specify the chip size and the offset so that the chip lies on the die pad. "
+                      L"Change Inner shape parameter > Offset, Chip > Size > Y (mm), Die pad > Size "
+                      L"> Y (mm), Chip > Size > X (mm), Die pad > Size > X (mm). Inner shape "
+                      L"parameter > Offset is -0.6 mm; -0.5 mm or more passes this check.");
+    messages.clear();
+    SetItem(model, T(268), Variant::FromR8(0.5));
     SetItem(model, K(280, 206), Variant::FromR8(-1.0));
     EXPECT_FALSE(
         ValidatePowerDeviceParameters(ApplyPowerDeviceProperties(model.index, type),
