@@ -52,8 +52,10 @@ bool ModelFault(std::uint32_t message) {
         case r::IDS_MODEL_SOLIDS_OVERLAP:
         case r::IDS_MODEL_SOLIDS_TOUCH:
         case r::IDS_MODEL_SOLID_UNSUPPORTED:
-        case r::IDS_RULE_BLOCK_EMPTY: return true;
-        default: return false;
+        case r::IDS_RULE_BLOCK_EMPTY:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -117,15 +119,16 @@ std::wstring ViolationText(const pkg::RuleViolation& v) {
                   r::FormatString1(r::LoadText(r::IDS_REFUSAL_ROWS), RowList(v.rows));
     if (v.side != pkg::BoundSide::kNone && NamesItsRow(v.message)) {
         // The message has just named the row.
-        text += L" " + FormatArguments(r::LoadText(r::IDS_REFUSAL_LEAST_PASSES),
-                                       {Wide(pkg::FormatBound(v.bound)), UnitText(*v.rows.front())});
+        text +=
+            L" " + FormatArguments(r::LoadText(r::IDS_REFUSAL_LEAST_PASSES),
+                                   {Wide(pkg::FormatBound(v.bound)), UnitText(*v.rows.front())});
     } else if (v.side != pkg::BoundSide::kNone) {
         const pkg::ParameterRange& row = *v.rows.front();
-        text += L" " + FormatArguments(r::LoadText(v.side == pkg::BoundSide::kAtLeast
-                                                        ? r::IDS_REFUSAL_AT_LEAST
-                                                        : r::IDS_REFUSAL_AT_MOST),
-                                       {GridRowText(row, v.layer), Wide(pkg::FormatBound(v.value)),
-                                        Wide(pkg::FormatBound(v.bound)), UnitText(row)});
+        text += L" " + FormatArguments(
+                           r::LoadText(v.side == pkg::BoundSide::kAtLeast ? r::IDS_REFUSAL_AT_LEAST
+                                                                          : r::IDS_REFUSAL_AT_MOST),
+                           {GridRowText(row, v.layer), Wide(pkg::FormatBound(v.value)),
+                            Wide(pkg::FormatBound(v.bound)), UnitText(row)});
     }
     return text;
 }

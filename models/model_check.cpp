@@ -194,29 +194,46 @@ std::vector<const char*> KeysPlacing(ParameterFamily family, Role role) {
     switch (family) {
         case ParameterFamily::kQFP:
             switch (role) {
-                case Role::kMold: return {"mold.size.x", "mold.size.y", "mold.thickness"};
-                case Role::kChip: return {"chip.size.x", "chip.size.y", "chip.thickness"};
-                case Role::kDieAttach: return {"bonded_part.thickness"};
-                case Role::kDiePad: return {"die_pad.size.x", "die_pad.size.y", "die_pad.depress"};
-                case Role::kLead: return {"lead.width", "lead.pitch", "outer_lead.length"};
+                case Role::kMold:
+                    return {"mold.size.x", "mold.size.y", "mold.thickness"};
+                case Role::kChip:
+                    return {"chip.size.x", "chip.size.y", "chip.thickness"};
+                case Role::kDieAttach:
+                    return {"bonded_part.thickness"};
+                case Role::kDiePad:
+                    return {"die_pad.size.x", "die_pad.size.y", "die_pad.depress"};
+                case Role::kLead:
+                    return {"lead.width", "lead.pitch", "outer_lead.length"};
                 case Role::kInnerLead:
                     return {"inner_lead.offset", "die_pad.size.x", "die_pad.size.y", "lead.width"};
-                case Role::kSuspensionLead: return {"suspension_lead.width", "die_pad.depress"};
-                case Role::kWire: return {"wire.diameter"};
-                default: return {};
+                case Role::kSuspensionLead:
+                    return {"suspension_lead.width", "die_pad.depress"};
+                case Role::kWire:
+                    return {"wire.diameter"};
+                default:
+                    return {};
             }
         case ParameterFamily::kBGA:
             switch (role) {
-                case Role::kMold: return {"mold.size.x", "mold.size.y", "mold.thickness"};
-                case Role::kChip: return {"chip.size.x", "chip.size.y", "chip.thickness"};
-                case Role::kDieAttach: return {"bonded_part.thickness"};
-                case Role::kBumps: return {"bump.thickness", "bump.diameter"};
+                case Role::kMold:
+                    return {"mold.size.x", "mold.size.y", "mold.thickness"};
+                case Role::kChip:
+                    return {"chip.size.x", "chip.size.y", "chip.thickness"};
+                case Role::kDieAttach:
+                    return {"bonded_part.thickness"};
+                case Role::kBumps:
+                    return {"bump.thickness", "bump.diameter"};
                 case Role::kWire:
-                    return {"wire.diameter", "board.wiring_area_size.x", "board.wiring_area_size.y"};
-                case Role::kBall: return {"solder_ball.diameter", "solder_ball.pitch"};
-                case Role::kVias: return {"via.outer_diameter", "via.pitch"};
-                case Role::kSubstrate: return {"board.size.x", "board.size.y"};
-                default: return {};
+                    return {"wire.diameter", "board.wiring_area_size.x",
+                            "board.wiring_area_size.y"};
+                case Role::kBall:
+                    return {"solder_ball.diameter", "solder_ball.pitch"};
+                case Role::kVias:
+                    return {"via.outer_diameter", "via.pitch"};
+                case Role::kSubstrate:
+                    return {"board.size.x", "board.size.y"};
+                default:
+                    return {};
             }
         case ParameterFamily::kPowerDevice:
             switch (role) {
@@ -226,7 +243,8 @@ std::vector<const char*> KeysPlacing(ParameterFamily family, Role role) {
                 case Role::kChip:
                     return {"inner_shape_param.offset", "chip.size.x", "chip.size.y",
                             "chip.thickness"};
-                case Role::kDieAttach: return {"bond.thickness"};
+                case Role::kDieAttach:
+                    return {"bond.thickness"};
                 case Role::kDiePad:
                     return {"inner_shape_param.diepad_x", "inner_shape_param.diepad_y"};
                 case Role::kPlate:
@@ -236,9 +254,11 @@ std::vector<const char*> KeysPlacing(ParameterFamily family, Role role) {
                 case Role::kPlateLead:
                     return {"outer_shape_param.b", "outer_shape_param.e", "outer_shape_param.L",
                             "inner_shape_param.inner_lead"};
-                default: return {};
+                default:
+                    return {};
             }
-        default: return {};
+        default:
+            return {};
     }
 }
 
@@ -334,7 +354,8 @@ private:
     }
 
     bool Fail(std::uint32_t message, const std::wstring& literal) {
-        if (message == r::IDS_MODEL_MATERIAL_VALUE || message == r::IDS_MODEL_MIXTURE_OUT_OF_RANGE) {
+        if (message == r::IDS_MODEL_MATERIAL_VALUE ||
+            message == r::IDS_MODEL_MIXTURE_OUT_OF_RANGE) {
             fault_.roles.clear();
         }
         fault_.message = message;
@@ -365,7 +386,8 @@ std::vector<const ParameterRange*> RowsOfKeys(const SemiconductorPackage& packag
         // Only the device's own outline letters and, with a die pad of its own, its size.
         for (const auto& field : pdevice::PowerDevice::OuterShapeFields()) {
             bool shown = false;
-            for (const auto& symbol : d->OutlineSymbols()) shown = shown || symbol.field == field.field;
+            for (const auto& symbol : d->OutlineSymbols())
+                shown = shown || symbol.field == field.field;
             if (!shown) hidden.push_back(std::string("outer_shape_param.") + field.name);
         }
         if (!TypeNameHas(package.TypeName(), kOwnDiePad)) {

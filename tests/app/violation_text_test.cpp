@@ -1,10 +1,10 @@
 // What a refusal says to the user: the grid's rows, never the model's own names.
 #include "app/violation_text.h"
 
+#include <gtest/gtest.h>
+
 #include <regex>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "models/parameter_table.h"
 #include "models/part_loaders.h"
