@@ -113,6 +113,8 @@ std::wstring ViolationText(const pkg::RuleViolation& v) {
     std::wstring text =
         NamesItsRow(v.message)
             ? r::FormatString1(r::LoadText(v.message), GridRowText(*v.rows.front(), v.layer))
+        : v.message == r::IDS_MODEL_MATERIAL_VALUE || v.message == r::IDS_MODEL_MIXTURE_OUT_OF_RANGE
+            ? r::FormatString1(r::LoadText(r::IDS_MODEL_ROWS_MATERIAL), RowList(v.rows))
         : ModelFault(v.message)
             ? r::FormatString1(r::LoadText(r::IDS_MODEL_ROWS_DO_NOT_FIT), RowList(v.rows))
             : r::FormatString1(r::LoadText(v.message), Named(v.name, v.literal, v.layer)) + L" " +

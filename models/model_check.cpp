@@ -262,6 +262,66 @@ std::vector<const char*> KeysPlacing(ParameterFamily family, Role role) {
     }
 }
 
+// The material values a solid of `role` is made of, or the counts and sizes that mix it, in
+// a family's grid.
+std::vector<const char*> MaterialKeys(ParameterFamily family, Role role) {
+    switch (family) {
+        case ParameterFamily::kQFP:
+            switch (role) {
+                case Role::kMold: return {"mold.thermal_conductivity", "mold.density"};
+                case Role::kChip: return {"chip.thermal_conductivity", "chip.density"};
+                case Role::kDieAttach:
+                    return {"bonded_part.thermal_conductivity", "bonded_part.density"};
+                case Role::kWire: return {"wire.thermal_conductivity", "mold.thermal_conductivity"};
+                case Role::kLead:
+                case Role::kInnerLead:
+                case Role::kDiePad:
+                case Role::kSuspensionLead:
+                    return {"lead.thermal_conductivity", "lead.density", "lead.pitch"};
+                default: return {};
+            }
+        case ParameterFamily::kBGA:
+            switch (role) {
+                case Role::kMold: return {"mold.thermal_conductivity", "mold.density"};
+                case Role::kChip: return {"chip.thermal_conductivity", "chip.density"};
+                case Role::kDieAttach:
+                    return {"bonded_part.thermal_conductivity", "bonded_part.density"};
+                case Role::kBumps: return {"bump.number", "bump.diameter"};
+                case Role::kWire: return {"wire.number.x", "wire.number.y", "wire.diameter"};
+                case Role::kSubstrate:
+                case Role::kVias:
+                    return {"board.ratio_of_wiring.layer_1", "board.thermal_conductivity(board)",
+                            "board.thermal_conductivity(wiring)"};
+                case Role::kBall: return {"solder_ball.diameter", "solder_ball.pitch"};
+                default: return {};
+            }
+        case ParameterFamily::kPowerDevice:
+            switch (role) {
+                case Role::kMold:
+                    return {"property.mold_thermal_conductivity", "property.mold_density",
+                            "property.mold_specific_heat"};
+                case Role::kPlate:
+                    return {"property.plate_thermal_conductivity", "property.plate_density",
+                            "property.plate_specific_heat"};
+                case Role::kDiePad:
+                    return {"property.diepad_thermal_conductivity", "property.diepad_density",
+                            "property.diepad_specific_heat"};
+                case Role::kLead:
+                case Role::kPlateLead:
+                    return {"property.lead_thermal_conductivity", "property.lead_density",
+                            "property.lead_specific_heat"};
+                case Role::kChip: return {"chip.thermal_conductivity", "chip.density"};
+                case Role::kDieAttach: return {"bond.thermal_conductivity", "bond.density"};
+                default: return {};
+            }
+        default: return {};
+    }
+}
+
+bool MaterialFault(std::uint32_t message) {
+    return message == r::IDS_MODEL_MATERIAL_VALUE || message == r::IDS_MODEL_MIXTURE_OUT_OF_RANGE;
+}
+
 class ModelChecker {
 public:
     explicit ModelChecker(const DetailedModel& model)
@@ -291,9 +351,10 @@ public:
             const std::vector<double> k = Conductivities(m);
             const bool finite = std::all_of(k.begin(), k.end(), Positive) && Positive(m.density) &&
                                 Positive(m.specific_heat);
-            if (!finite) return Fail(r::IDS_MODEL_MATERIAL_VALUE, MaterialName(model, m));
             std::vector<Role> roles;
             RolesMadeOf(model.root, m.name, roles);
+            fault_.roles = roles;
+            if (!finite) return Fail(r::IDS_MODEL_MATERIAL_VALUE, MaterialName(model, m));
             for (Role role : roles) {
                 const std::vector<double> constituents = Constituents(package_, role);
                 if (!constituents.empty() && !BetweenConstituents(k, constituents)) {
@@ -354,10 +415,6 @@ private:
     }
 
     bool Fail(std::uint32_t message, const std::wstring& literal) {
-        if (message == r::IDS_MODEL_MATERIAL_VALUE ||
-            message == r::IDS_MODEL_MIXTURE_OUT_OF_RANGE) {
-            fault_.roles.clear();
-        }
         fault_.message = message;
         fault_.literal = literal;
         return false;
@@ -419,6 +476,19 @@ std::vector<const ParameterRange*> RowsPlacing(const SemiconductorPackage& packa
     return RowsOfKeys(package, keys);
 }
 
+std::vector<const ParameterRange*> RowsMaking(const SemiconductorPackage& package,
+                                              const std::vector<Role>& roles) {
+    ParameterFamily family = ParameterFamily::kSettings;
+    if (dynamic_cast<const qfp::QFP*>(&package)) family = ParameterFamily::kQFP;
+    if (dynamic_cast<const bga::BGA*>(&package)) family = ParameterFamily::kBGA;
+    if (dynamic_cast<const pdevice::PowerDevice*>(&package)) family = ParameterFamily::kPowerDevice;
+    std::vector<std::string> keys;
+    for (Role role : roles) {
+        for (const char* key : MaterialKeys(family, role)) keys.push_back(key);
+    }
+    return RowsOfKeys(package, keys);
+}
+
 RuleViolation CheckBuiltModel(const DetailedModel& model) {
     const auto* package = dynamic_cast<const SemiconductorPackage*>(&model);
     ModelChecker checker(model);
@@ -430,7 +500,10 @@ RuleViolation CheckBuiltModel(const DetailedModel& model) {
     } else if (!checker.Materials(model)) {
         fault = checker.Result();
     }
-    if (fault && package) fault.rows = RowsPlacing(*package, fault.roles);
+    if (fault && package) {
+        fault.rows = MaterialFault(fault.message) ? RowsMaking(*package, fault.roles)
+                                                  : RowsPlacing(*package, fault.roles);
+    }
     return fault;
 }
 
