@@ -7,6 +7,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "models/part_loaders.h"
@@ -190,6 +191,8 @@ inline const Outline kOutlines[] = {
     Frame("PQFP-208 28x28 0.5", kQFP, F{28, 28, 3.4, 0.25, 52, 52, 0.22, 0.5, 0.15, 1.3, 0.6, 1.5, 10, 10, 0.25, 8.5, 8.5, 0.35, 0.3}),
     Frame("PQFP-240 32x32 0.5", kQFP, F{32, 32, 3.4, 0.25, 60, 60, 0.22, 0.5, 0.15, 1.3, 0.6, 1.5, 11, 11, 0.25, 9.5, 9.5, 0.35, 0.3}),
 
+    // The finest lead pitch made: 0.3 mm, leads 0.15 wide on a 0.1 mm frame.
+    Frame("fine-pitch QFP-176 14x14 0.3", kQFP, F{14, 14, 1.4, 0.1, 44, 44, 0.15, 0.3, 0.1, 1.0, 0.5, 0.6, 8, 8, 0.2, 6.5, 6.5, 0.28, 0.3, 0.018}),
     // Small-outline packs, JEDEC MS-012 (3.9 mm narrow body, 1.27 pitch) AA 8, AB 14, AC 16
     // leads and MS-013 (7.5 mm wide body) AA 16 to AE 28 leads; lead 0.41 wide.
     Frame("SOIC-8", kSOP, F{3.9, 4.9, 1.45, 0.15, 4, 0, 0.41, 1.27, 0.2, 1.05, 0.7, 0.65, 2.3, 3.0, 0.15, 1.5, 2.0, 0.25, 0.25}, true),
@@ -254,6 +257,11 @@ inline const Outline kOutlines[] = {
     Grid("TFBGA-64 5x5 0.5", kPBGA, G{5, 5, 0.5, 3, 0.15, 8, 0, 0.5, 0.3, 0.2, 2, 0.018, 0, 0.1, 0.5, 0, 0, 16}),
     Grid("TFBGA-100 7x7 0.5", kPBGA, G{7, 7, 0.5, 4.5, 0.15, 10, 0, 0.5, 0.3, 0.2, 2, 0.018, 0, 0.1, 0.6, 0, 0, 24}),
     Grid("VFBGA-121 6x6 0.4", kPBGA, G{6, 6, 0.45, 4, 0.1, 11, 0, 0.4, 0.25, 0.16, 2, 0.015, 0, 0.1, 0.5, 0, 0, 24}),
+    // The thinnest die and the finest wire made: 15 um each, a die thinned for stacking.
+    {"thin-die TFBGA-100 7x7 0.5", kPBGA, [](auto& p) {
+         SetBallGrid(B(p), G{7, 7, 0.5, 4.5, 0.015, 10, 0, 0.5, 0.3, 0.2, 2, 0.018, 0, 0.1, 0.6, 0, 0, 24});
+         B(p).wire.diameter = 0.015;
+     }},
     Grid("wire-bonded CSP 4.9x4.9 0.5 mm pitch", kPBGA, G{4.9, 4.9, 0.5, 3, 0.15, 10, 0, 0.5, 0.3, 0.2, 2, 0.018, 0, 0.1, 0.35, 0, 0, 20}),
     // Flip-chip grids, 1.0 mm pitch on build-up substrates: with a lid standing over the die
     // (the body above the die) and bare, the body as high as bump and die.
@@ -264,6 +272,8 @@ inline const Outline kOutlines[] = {
     Grid("FCBGA 42.5x42.5 lid", kFCBGA, G{42.5, 40, 2.0, 18, 0.775, 42, 0, 1.0, 0.6, 0.5, 8, 0.015, 0.03, 1.2, 0, 0.1, 0.075, 0, 8000}),
     Grid("FCBGA 55x55 lid", kFCBGA, G{55, 52, 2.2, 25, 0.775, 54, 0, 1.0, 0.6, 0.5, 8, 0.015, 0.03, 1.2, 0, 0.1, 0.075, 0, 15000}),
     // A die nearly as large as the body; the grid leaves less than a pitch at the edge.
+    // The finest ball pitch made, that of wafer-level packages: 0.3 mm, 0.15 mm balls.
+    Grid("FCCSP 4x4 0.3 mm pitch", kFCBGA, G{4, 4, 0.4, 3.6, 0.2, 12, 0, 0.3, 0.15, 0.12, 2, 0.015, 0, 0.1, 0, 0.05, 0.05, 0, 1500}),
     Grid("FCCSP 7x7 0.4 mm pitch", kFCBGA, G{7, 7, 0.45, 6.4, 0.25, 16, 0, 0.4, 0.25, 0.2, 2, 0.015, 0, 0.1, 0, 0.08, 0.06, 0, 1500}),
 
     // Power devices by their JEDEC outlines.
@@ -350,6 +360,14 @@ inline const Outline kOutlines[] = {
          D(p).inner_shape_param.diepad_y = 2.2;
      }},
 };
+
+// The outline of that name; null when none has it.
+inline const Outline* Named(const std::string& name) {
+    for (const Outline& o : kOutlines) {
+        if (name == o.name) return &o;
+    }
+    return nullptr;
+}
 
 // The outline's part, as the default package of its type with the outline's values.
 inline std::shared_ptr<pkg::SemiconductorPackage> MakePart(const Outline& outline) {

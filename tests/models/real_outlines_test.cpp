@@ -12,6 +12,7 @@
 #include "models/model_check.h"
 #include "models/package_types.h"
 #include "models/part_loaders.h"
+#include "models/parameter_table.h"
 #include "models/part_rules.h"
 #include "platform/wide_string.h"
 #include "tests/export/export_runs_util.h"
@@ -123,6 +124,37 @@ TEST_F(RealOutlines, HoldToTheRulesBuildExportAndReachTheSolver) {
                 << "Simple: " << Said(failure);
         }
         ExpectReachesTheSolver(file, type, offers);
+    }
+}
+
+// The thinnest die, the finest wire and the finest pitches made pass the rules; a little
+// beyond each, no part is made, and the refusal names that value. A bound of the table
+// moved across either fails here.
+TEST(EdgesOfWhatIsMade, LieInsideTheBoundsOfTheTable) {
+    using Change = void (*)(pkg::SemiconductorPackage&);
+    const struct {
+        const char* outline;
+        Change beyond;
+        const char* key;
+    } edges[] = {
+        {"thin-die TFBGA-100 7x7 0.5", [](auto& p) { B(p).chip.thickness = 0.008; }, "chip.thickness"},
+        {"thin-die TFBGA-100 7x7 0.5", [](auto& p) { B(p).wire.diameter = 0.008; }, "wire.diameter"},
+        {"fine-pitch QFP-176 14x14 0.3", [](auto& p) { Q(p).lead.pitch = 0.15; }, "lead.pitch"},
+        {"FCCSP 4x4 0.3 mm pitch", [](auto& p) { B(p).solder_ball.pitch = 0.15; },
+         "solder_ball.pitch"},
+    };
+    for (const auto& edge : edges) {
+        SCOPED_TRACE(std::string(edge.outline) + " " + edge.key);
+        const Outline* outline = Named(edge.outline);
+        ASSERT_NE(outline, nullptr);
+        const auto part = MakePart(*outline);
+        const pkg::RuleViolation made = pkg::CheckPackageRules(*part);
+        EXPECT_FALSE(made) << made.message << " " << platform::WideToUtf8(made.literal);
+        edge.beyond(*part);
+        const auto refused = pkg::ReadRangeViolation(pkg::CheckPackageRules(*part));
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->key, edge.key);
+        EXPECT_TRUE(refused->below);
     }
 }
 
