@@ -180,8 +180,9 @@ inline const Outline kOutlines[] = {
     Frame("exposed-pad TQFP-100 14x14", kQFP, F{14, 14, 1.0, 0.1, 25, 25, 0.22, 0.5, 0.127, 1.0, 0.6, 0.4, 7.5, 7.5, 0.4, 5, 5, 0.2, 0.3}),
     // A 4 x 4 mm paddle under a 5 x 5 mm die; the fingers end clear of the die's edge.
     Frame("small-paddle LQFP-100 14x14", kQFP, F{14, 14, 1.4, 0.1, 25, 25, 0.22, 0.5, 0.15, 1.0, 0.6, 0.6, 4, 4, 0.2, 5, 5, 0.3, 1.0}),
-    // Metric quad flat packs, JEDEC MS-022 (2.0 and 2.7 mm bodies, 1.6 mm lead length, 0.88
-    // foot, 0.25 stand-off) and the 3.4 mm bodies of MS-029 (1.3 and 1.6 mm lead length).
+    // Metric quad flat packs, JEDEC MS-022 and MS-029: 2.0, 2.7 and 3.4 mm bodies, 0.25
+    // stand-off, 1.6 mm leads with a 0.88 foot; the 28 x 28 PQFP-208 (30.6 mm over the
+    // leads) and the 32 x 32 PQFP-240 (34.6 mm) with 1.3 mm leads.
     Frame("MQFP-44 10x10 0.8", kQFP, F{10, 10, 2.0, 0.25, 11, 11, 0.37, 0.8, 0.15, 1.6, 0.88, 0.9, 6, 6, 0.25, 4, 4, 0.35, 0.3}),
     Frame("MQFP-64 14x14 0.8", kQFP, F{14, 14, 2.7, 0.25, 16, 16, 0.37, 0.8, 0.15, 1.6, 0.88, 1.2, 8, 8, 0.25, 5.5, 5.5, 0.35, 0.3}),
     Frame("MQFP-80 14x20 0.8", kQFP, F{14, 20, 2.7, 0.25, 24, 16, 0.37, 0.8, 0.15, 1.6, 0.88, 1.2, 8, 10, 0.25, 5.5, 7, 0.35, 0.3}),
@@ -232,8 +233,8 @@ inline const Outline kOutlines[] = {
     // A 50 um die bonded with a 2 mil wire.
     Frame("thin-die TSSOP-20", kSOP, F{4.4, 6.5, 1.0, 0.1, 10, 0, 0.25, 0.65, 0.15, 1.0, 0.6, 0.4, 2.6, 4.0, 0.1, 2.0, 3.0, 0.05, 0.2, 0.0508}),
 
-    // Plastic ball grid arrays, JEDEC MS-034: 1.27 and 1.0 mm pitch, full and perimeter arrays
-    // on two- and four-layer laminates, 0.56 mm bodies over the die.
+    // Plastic ball grid arrays, JEDEC MS-034: 1.27 mm pitch under 1.17 mm mold caps and
+    // 1.0 mm pitch under 0.8 mm caps, full and perimeter arrays, two- and four-layer laminates.
     Grid("PBGA-256 27x27 1.27 perimeter", kPBGA, G{27, 27, 1.17, 8, 0.35, 20, 4, 1.27, 0.75, 0.6, 2, 0.018, 0, 0.56, 2.0, 0, 0, 64}),
     Grid("PBGA-352 35x35 1.27 perimeter", kPBGA, G{35, 35, 1.17, 10, 0.35, 26, 4, 1.27, 0.75, 0.6, 4, 0.018, 0.1, 0.56, 2.5, 0, 0, 88}),
     Grid("PBGA-225 27x27 1.27 full", kPBGA, G{27, 27, 1.17, 8, 0.35, 15, 0, 1.27, 0.75, 0.6, 2, 0.018, 0, 0.56, 2.0, 0, 0, 56}),
@@ -249,8 +250,8 @@ inline const Outline kOutlines[] = {
          B(p).composition.via = true;
          B(p).via = {{6, 6}, 0.3, 0.025, 1.0, 398.0, 8880.0, 386.0};
      }},
-    // Fine-pitch grids: FBGA 0.8, LFBGA 0.65, TFBGA 0.5 (JEDEC MO-205 and MO-195) and a
-    // 0.4 mm pitch VFBGA, on thin two-layer laminates.
+    // Fine-pitch grids (JEDEC MO-205): FBGA 0.8, LFBGA 0.65, TFBGA 0.5, and a 0.4 mm pitch
+    // VFBGA, on thin two-layer laminates.
     Grid("FBGA-144 13x13 0.8", kPBGA, G{13, 13, 0.7, 7, 0.2, 12, 0, 0.8, 0.45, 0.35, 2, 0.018, 0, 0.21, 1.0, 0, 0, 48}),
     Grid("FBGA-108 11x11 0.8 perimeter", kPBGA, G{11, 11, 0.7, 5, 0.2, 12, 3, 0.8, 0.45, 0.35, 2, 0.018, 0, 0.21, 1.0, 0, 0, 40}),
     Grid("LFBGA-196 10x10 0.65", kPBGA, G{10, 10, 0.7, 6, 0.2, 14, 0, 0.65, 0.35, 0.25, 2, 0.018, 0, 0.15, 0.8, 0, 0, 48}),
@@ -263,8 +264,9 @@ inline const Outline kOutlines[] = {
          B(p).wire.diameter = 0.015;
      }},
     Grid("wire-bonded CSP 4.9x4.9 0.5 mm pitch", kPBGA, G{4.9, 4.9, 0.5, 3, 0.15, 10, 0, 0.5, 0.3, 0.2, 2, 0.018, 0, 0.1, 0.35, 0, 0, 20}),
-    // Flip-chip grids, 1.0 mm pitch on build-up substrates: with a lid standing over the die
-    // (the body above the die) and bare, the body as high as bump and die.
+    // Flip-chip grids on JEDEC MS-034 bodies, 1.0 mm pitch on build-up
+    // substrates: with a lid over the die (the body standing above it) and bare (the body
+    // as high as bump and die).
     Grid("FCBGA 15x15 exposed die", kFCBGA, G{15, 15, 0.3, 10, 0.2, 14, 0, 1.0, 0.6, 0.5, 4, 0.015, 0.03, 0.4, 0, 0.1, 0.1, 0, 2000}),
     Grid("FCBGA 23x23", kFCBGA, G{23, 23, 0.7, 10, 0.5, 22, 0, 1.0, 0.6, 0.5, 8, 0.015, 0.03, 0.8, 0, 0.1, 0.075, 0, 3000}, true),
     Grid("FCBGA 31x31 lid", kFCBGA, G{31, 29, 1.8, 12, 0.775, 30, 0, 1.0, 0.6, 0.5, 8, 0.015, 0.03, 0.8, 0, 0.1, 0.075, 0, 4000}),
@@ -315,7 +317,7 @@ inline const Outline kOutlines[] = {
          o.E1 = 8.0, o.e = 2.54, o.H = 15.3, o.L = 2.3, o.L1 = 1.4, o.Q = 2.2;
          SetChip(D(p), 4, 3.5, 0.25, 1.0, 1.0);
      }},
-    {"TO-263-7 (CC)", kTO263, [](auto& p) {
+    {"TO-263 seven leads (CC)", kTO263, [](auto& p) {
          auto& o = O(p);
          o.A = 4.4, o.b = 0.6, o.c = 0.5, o.c2 = 1.3, o.D = 9.2, o.D1 = 7.5, o.E = 10.0;
          o.E1 = 8.0, o.e = 1.27, o.H = 15.3, o.L = 2.3, o.L1 = 1.4, o.Q = 2.2;
