@@ -130,6 +130,137 @@ std::vector<double> QFPDetailedModel::TipEdges(bool x_sides) const {
     return tips;
 }
 
+bool QFPDetailedModel::TieBarsInLeadLayer() const {
+    return !IsSOP() && SuspensionWidth() > 0.0 &&
+           die_pad.depress < lead.thickness + kGeometryTolerance;
+}
+
+namespace {
+
+// The gap between two convex quadrilaterals in plan along the axis that separates them
+// best; negative when they overlap.
+double PlanGap(const double (&a)[4][2], const double (&b)[4][2]) {
+    double gap = -INFINITY;
+    for (const auto* s : {&a, &b}) {
+        for (int i = 0; i < 4; ++i) {
+            const double ex = (*s)[(i + 1) % 4][0] - (*s)[i][0];
+            const double ey = (*s)[(i + 1) % 4][1] - (*s)[i][1];
+            const double length = std::hypot(ex, ey);
+            if (!(length > 0.0)) continue;
+            const double nx = -ey / length, ny = ex / length;
+            double a_lo = INFINITY, a_hi = -INFINITY, b_lo = INFINITY, b_hi = -INFINITY;
+            for (int k = 0; k < 4; ++k) {
+                const double pa = a[k][0] * nx + a[k][1] * ny;
+                const double pb = b[k][0] * nx + b[k][1] * ny;
+                a_lo = std::min(a_lo, pa);
+                a_hi = std::max(a_hi, pa);
+                b_lo = std::min(b_lo, pb);
+                b_hi = std::max(b_hi, pb);
+            }
+            gap = std::max(gap, std::max(b_lo - a_hi, a_lo - b_hi));
+        }
+    }
+    return gap;
+}
+
+}  // namespace
+
+bool QFPDetailedModel::CornerFingersApart() const {
+    const std::vector<Finger> x = SideFingers(true, false), y = SideFingers(false, false);
+    if (x.empty() || y.empty()) return true;
+    const double X0 = -mold.size.x / 2.0, Xt = X0 + InnerLeadLength(true);
+    const double Y0 = -mold.size.y / 2.0, Yt = Y0 + InnerLeadLength(false);
+    const Finger& a = x.front();
+    const Finger& b = y.front();
+    const double along_x[4][2] = {{X0, a.lo0}, {X0, a.hi0}, {Xt, a.hi1}, {Xt, a.lo1}};
+    const double along_y[4][2] = {{b.lo0, Y0}, {b.hi0, Y0}, {b.hi1, Yt}, {b.lo1, Yt}};
+    return PlanGap(along_x, along_y) > kGeometryTolerance;
+}
+
+bool QFPDetailedModel::CutsAroundTieBars() const {
+    return TieBarsInLeadLayer() && CornerFingersApart();
+}
+
+// In the side's frame a lead runs along from the mold edge (along = −M) to the tip line,
+// the tie bar from the mold corner (−M, −N) to the die pad's corner (−P, −Q). The edge of
+// the tie bar's half that faces the side's leads lies W/2 across from its centre line, and
+// the fingers keep the frame's thickness beyond it, both square to the tie bar. A finger
+// edge whose ends lie beyond that line lies beyond it all along: both are straight.
+bool QFPDetailedModel::TieBarClearance(bool x_sides, const Finger& outer, double& low0,
+                                       double& low1) const {
+    const double M = (x_sides ? mold.size.x : mold.size.y) / 2.0;
+    const double N = (x_sides ? mold.size.y : mold.size.x) / 2.0;
+    const double P = (x_sides ? die_pad.size.x : die_pad.size.y) / 2.0;
+    const double Q = (x_sides ? die_pad.size.y : die_pad.size.x) / 2.0;
+    const double g_along = M - P, g_across = N - Q;
+    if (!(g_along > 0.0 && g_across > 0.0)) return false;
+    const double slope = g_across / g_along;
+    const double secant = std::hypot(g_along, g_across) / g_along;
+    const double half = SuspensionWidth() / 2.0;
+    const double along1 = -M + InnerLeadLength(x_sides);
+    const auto line = [&](double along, double beyond) {
+        return -N + (half + beyond) * secant + (along + M) * slope;
+    };
+    if (!AtMost(outer.lo0, line(-M, 0.0)) && !AtMost(outer.lo1, line(along1, 0.0))) return false;
+    low0 = line(-M, lead.thickness);
+    low1 = line(along1, lead.thickness);
+    return true;
+}
+
+std::vector<QFPDetailedModel::Finger> QFPDetailedModel::SideFingers(bool x_sides, bool cut,
+                                                                    bool* was_cut) const {
+    if (was_cut) *was_cut = false;
+    const int n = LeadCount(x_sides);
+    const double w = lead.width;
+    const std::vector<double> tips = TipEdges(x_sides);
+    std::vector<Finger> fingers;
+    for (int k = 0; k < n; ++k) {
+        const double P = LeadPosition(k, n);
+        fingers.push_back(Finger{P, P + w, tips[k], tips[k] + w});
+    }
+    double low0 = 0.0, low1 = 0.0;
+    if (n < 1 || !cut || !TieBarClearance(x_sides, fingers.front(), low0, low1)) cut = false;
+    if (cut) {
+        // The tips spread over what the tie bars leave of the tip line, the row at the mold
+        // edge as it stands where the tie bars leave it.
+        if (low1 > tips[0]) {
+            const double step = n > 1 ? (-2.0 * low1 - w) / (n - 1) : 0.0;
+            for (int k = 0; k < n; ++k) {
+                fingers[k].lo1 = low1 + k * step;
+                fingers[k].hi1 = n > 1 ? fingers[k].lo1 + w : -low1;
+            }
+        }
+        for (Finger& f : fingers) {
+            f.lo0 = std::max(f.lo0, low0);
+            f.hi0 = std::min(f.hi0, -low0);
+        }
+    }
+    // Tips closer than the lead width: narrowed about their centres to half the pitch.
+    if (n > 1) {
+        const double pitch = fingers[1].lo1 - fingers[0].lo1;
+        if (!(pitch - w > kGeometryTolerance)) {
+            for (Finger& f : fingers) {
+                f.lo1 += (w - pitch / 2.0) / 2.0;
+                f.hi1 = f.lo1 + pitch / 2.0;
+            }
+        }
+    }
+    if (cut) {
+        for (const Finger& f : fingers) {
+            // A finger the tie bar leaves no width: the frame is drawn as routed.
+            if (f.hi0 - f.lo0 <= kGeometryTolerance || f.hi1 - f.lo1 <= kGeometryTolerance) {
+                return SideFingers(x_sides, false);
+            }
+        }
+        if (was_cut) *was_cut = true;
+    }
+    return fingers;
+}
+
+std::vector<QFPDetailedModel::Finger> QFPDetailedModel::Fingers(bool x_sides) const {
+    return SideFingers(x_sides, CutsAroundTieBars());
+}
+
 int QFPDetailedModel::Build() {
     ClearTree();
     if (!LeadCountsBuildable()) return 1;
@@ -283,31 +414,24 @@ std::vector<Cuboid> QFPDetailedModel::OuterLeadCuboidsTopBottom() const {
 }
 
 std::vector<Prism> QFPDetailedModel::InnerLeadPrismsLeftRight() const {
-    const int n = LeadCount(true);
-    const double w = lead.width, X0 = -mold.size.x / 2.0;
-    const double Xt = X0 + InnerLeadLength(true);
-    const std::vector<double> tips = TipEdges(true);
+    const double X0 = -mold.size.x / 2.0, Xt = X0 + InnerLeadLength(true);
     std::vector<Prism> prisms;
-    for (int k = 0; k < n; ++k) {
-        const double P = LeadPosition(k, n);
-        prisms.push_back(MakePrism({{X0, P}, {X0, P + w}, {Xt, tips[k] + w}, {Xt, tips[k]}},
+    for (const Finger& f : Fingers(true)) {
+        prisms.push_back(MakePrism({{X0, f.lo0}, {X0, f.hi0}, {Xt, f.hi1}, {Xt, f.lo1}},
                                    lead.thickness, LeadLevel()));
     }
     return prisms;
 }
 
 std::vector<Prism> QFPDetailedModel::InnerLeadPrismsTopBottom() const {
-    const int n = LeadCount(false);
-    const double w = lead.width, Y0 = -mold.size.y / 2.0;
-    const double Yt = Y0 + InnerLeadLength(false);
-    const std::vector<double> tips = TipEdges(false);
+    const double Y0 = -mold.size.y / 2.0, Yt = Y0 + InnerLeadLength(false);
     std::vector<Prism> prisms;
-    for (int k = 0; k < n; ++k) {
-        const double P = LeadPosition(k, n);
-        prisms.push_back(MakePrism({{P, Y0}, {P + w, Y0}, {tips[k] + w, Yt}, {tips[k], Yt}},
+    for (const Finger& f : Fingers(false)) {
+        prisms.push_back(MakePrism({{f.lo0, Y0}, {f.hi0, Y0}, {f.hi1, Yt}, {f.lo1, Yt}},
                                    lead.thickness, LeadLevel()));
     }
-    for (int k = 0; k < n; ++k) prisms.push_back(Mirrored(prisms[k], false));
+    const size_t n = prisms.size();
+    for (size_t k = 0; k < n; ++k) prisms.push_back(Mirrored(prisms[k], false));
     return prisms;
 }
 

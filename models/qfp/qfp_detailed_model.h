@@ -73,6 +73,24 @@ public:
     // or not: a share above 1 means more wire than its region holds.
     std::vector<double> WireFractions() const;
 
+    // One inner lead of a QFP side as drawn, across the side (y for the x sides, x for the
+    // y sides): its edges at the mold edge (lo0, hi0) and at the tip line (lo1, hi1).
+    struct Finger {
+        double lo0, hi0, lo1, hi1;
+    };
+    // The leads of the −x (or −y) side in lead order: each runs at full width from the mold
+    // edge to its tip, except where the drawing would make solids of the frame meet. Where
+    // the tie bars lie in the fingers' layer (the die pad set down by no more than the
+    // frame is thick) and the outermost fingers meet them, the fingers keep the frame's
+    // thickness from the tie bars, as frames cut the corner fingers around them: the tips
+    // spread evenly over what the tie bars leave of the tip line, and a finger is cut back
+    // at the mold edge. Tips spaced no wider than the lead are then narrowed about their
+    // centres to half the tip pitch, as frames etch fine fingers with equal line and
+    // space. The frame is drawn as routed, tips narrowed but nothing cut, when a cut would
+    // leave a finger without width or the corner leads of adjacent sides meet each other:
+    // such a frame is refused as it stands.
+    std::vector<Finger> Fingers(bool x_sides) const;
+
 protected:
     // Lower edge of lead k of a row of `count` leads centred on the axis.
     double LeadPosition(int k, int count) const;
@@ -89,6 +107,23 @@ protected:
     void SuspensionOffsets(double& a, double& b) const;
     // Width of the suspension leads, 0 when the part has none.
     double SuspensionWidth() const;
+    // Whether a QFP's tie bars, laid at the die pad's height, reach into the inner leads'
+    // layer (they overlap it or touch its underside).
+    bool TieBarsInLeadLayer() const;
+    // The fingers of a side as Fingers gives them, cut around the tie bars or not; whether
+    // they were cut goes to `was_cut`.
+    std::vector<Finger> SideFingers(bool x_sides, bool cut, bool* was_cut = nullptr) const;
+    // Whether the −x side's first lead and the −y side's first lead, as the routing draws
+    // them (tips narrowed, not cut around the tie bar), keep apart.
+    bool CornerFingersApart() const;
+    // Whether the outermost finger (or the fan) of a side, given by its edges as in Finger,
+    // meets the tie bar at the low end of its row; and if so, how far across (lo) the
+    // fingers must start at the mold edge (low0) and at the tip line (low1) to keep
+    // lead.thickness from it. The tie bar at the high end is its mirror.
+    bool TieBarClearance(bool x_sides, const Finger& outer, double& low0, double& low1) const;
+    // Whether the fingers are cut around the tie bars: the tie bars lie in the fingers'
+    // layer and the corner leads of adjacent sides keep apart.
+    bool CutsAroundTieBars() const;
     // The SOP forms of the wire operations.
     std::vector<IndexedPrism> SopWirePrisms() const;
     std::vector<Property> SopWireProperties() const;

@@ -1,5 +1,6 @@
 #include "models/qfp/qfp_simplified_model.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "models/model_geometry.h"
@@ -24,6 +25,39 @@ double QFPSimplifiedModel::FanFraction(bool x_sides) const {
     const double L = InnerLeadLength(x_sides);
     const double area = (2.0 * std::fabs(tips[0]) + RowWidth(x_sides)) * L / 2.0;
     return Ratio(LeadCount(x_sides) * lead.width * L, area);
+}
+
+bool QFPSimplifiedModel::DiagonalTieBars() const {
+    if (!CutsAroundTieBars()) return false;
+    const double half = SuspensionWidth() / 2.0;
+    bool crossed = false;
+    for (bool x_sides : {true, false}) {
+        const std::vector<double> tips = TipEdges(x_sides);
+        if (tips.empty()) continue;
+        const double Q = (x_sides ? die_pad.size.y : die_pad.size.x) / 2.0;
+        // The strip along the die pad's edge lies between −Q and −Q + W/2 across the side.
+        if (AtMost(std::min(-RowWidth(x_sides) / 2.0, tips[0]), half - Q)) crossed = true;
+        // Where the detailed fingers meet a tie bar they cannot be cut around, the frame is
+        // refused in both models as it stands.
+        const Finger outer{-RowWidth(x_sides) / 2.0, RowWidth(x_sides) / 2.0, tips[0], -tips[0]};
+        double low0 = 0.0, low1 = 0.0;
+        bool cut = false;
+        SideFingers(x_sides, true, &cut);
+        if (TieBarClearance(x_sides, outer, low0, low1) && !cut) return false;
+    }
+    return crossed;
+}
+
+// The fan of a side between its outer edges at the mold edge and at the tip line.
+QFPDetailedModel::Finger QFPSimplifiedModel::Fan(bool x_sides) const {
+    const double R = RowWidth(x_sides), T0 = TipEdges(x_sides)[0];
+    Finger fan{-R / 2.0, R / 2.0, T0, -T0};
+    double low0 = 0.0, low1 = 0.0;
+    if (DiagonalTieBars() && TieBarClearance(x_sides, fan, low0, low1)) {
+        fan = Finger{std::max(fan.lo0, low0), std::min(fan.hi0, -low0), std::max(fan.lo1, low1),
+                     std::min(fan.hi1, -low1)};
+    }
+    return fan;
 }
 
 // The gull-wing profile of the detailed leads, one profile as wide as the whole row.
@@ -51,8 +85,9 @@ std::vector<Prism> QFPSimplifiedModel::InnerLeadPrismsLeftRight() const {
     const double R = RowWidth(true);
     const std::vector<double> tips = TipEdges(true);
     if (tips.empty() || R <= 0.0) return {};
-    const double X0 = -mold.size.x / 2.0, Xt = X0 + InnerLeadLength(true), T0 = tips[0];
-    return {MakePrism({{X0, -R / 2.0}, {Xt, T0}, {Xt, -T0}, {X0, R / 2.0}}, lead.thickness,
+    const double X0 = -mold.size.x / 2.0, Xt = X0 + InnerLeadLength(true);
+    const Finger f = Fan(true);
+    return {MakePrism({{X0, f.lo0}, {Xt, f.lo1}, {Xt, f.hi1}, {X0, f.hi0}}, lead.thickness,
                       LeadLevel())};
 }
 
@@ -60,10 +95,11 @@ std::vector<Prism> QFPSimplifiedModel::InnerLeadPrismsTopBottom() const {
     const double R = RowWidth(false);
     const std::vector<double> tips = TipEdges(false);
     if (tips.empty() || R <= 0.0) return {};
-    const double Y0 = -mold.size.y / 2.0, Yt = Y0 + InnerLeadLength(false), T0 = tips[0];
+    const double Y0 = -mold.size.y / 2.0, Yt = Y0 + InnerLeadLength(false);
     const double t = lead.thickness, z = LeadLevel();
-    return {MakePrism({{-R / 2.0, Y0}, {R / 2.0, Y0}, {-T0, Yt}, {T0, Yt}}, t, z),
-            MakePrism({{T0, -Yt}, {-T0, -Yt}, {R / 2.0, -Y0}, {-R / 2.0, -Y0}}, t, z)};
+    const Finger f = Fan(false);
+    return {MakePrism({{f.lo0, Y0}, {f.hi0, Y0}, {f.hi1, Yt}, {f.lo1, Yt}}, t, z),
+            MakePrism({{f.lo1, -Yt}, {f.hi1, -Yt}, {f.hi0, -Y0}, {f.lo0, -Y0}}, t, z)};
 }
 
 // The straight leads as one region beside the die pad, and at each row end the wrapped
@@ -103,6 +139,7 @@ std::vector<IndexedPrism> QFPSimplifiedModel::InnerLeadPrismsLeftRight2() const 
 // Two axis-aligned strips of half the width per corner, along the die pad's edges from the
 // mold's x and y edges: the (−x, −y) corner, then its mirrors in x, in y and in both.
 std::vector<Prism> QFPSimplifiedModel::SuspensionLeadShape() const {
+    if (DiagonalTieBars()) return QFPDetailedModel::SuspensionLeadShape();
     const double half = SuspensionWidth() / 2.0;
     const double mx = mold.size.x / 2.0, my = mold.size.y / 2.0;
     const double px = die_pad.size.x / 2.0, py = die_pad.size.y / 2.0;
@@ -168,9 +205,10 @@ Property QFPSimplifiedModel::InnerLeadPropertyTopBottom() const {
 
 // A QFP's straight strips carry the mass of the detailed diagonal strips at the density
 // below: one diagonal strip's area over the area of two straight strips of full width.
+// Drawn diagonal, they are the lead itself.
 Property QFPSimplifiedModel::SuspensionLeadProperty() const {
     double density = lead.density;
-    if (!IsSOP()) {
+    if (!IsSOP() && !DiagonalTieBars()) {
         double a = 0.0, b = 0.0;
         SuspensionOffsets(a, b);
         const double W = SuspensionWidth();

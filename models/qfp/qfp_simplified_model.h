@@ -32,11 +32,19 @@ public:
     // leads hold more than the fan.
     double FanFraction(bool x_sides) const;
 
+    // Whether the QFP's tie bars are drawn as the detailed model's diagonal strips: where
+    // the straight strips would cross the fans in the leads' layer. The fans are then cut
+    // around them as the detailed fingers are.
+    bool DiagonalTieBars() const;
+
 protected:
     // Width of a side's row of leads, (n - 1) pitch + width; not positive without leads.
     double RowWidth(bool x_sides) const;
     // Share of the row that is lead, n width / R; 0 without leads.
     double RowFraction(bool x_sides) const;
+    // A side's fan (it has leads): its edges as the outer edges of its first and last
+    // lead, the row at the mold edge and the tips as routed.
+    Finger Fan(bool x_sides) const;
 
     const std::string outer_lead_left_right_name_ = "outer_lead(left_right)";
     const std::string outer_lead_top_bottom_name_ = "outer_lead(top_bottom)";
