@@ -39,11 +39,12 @@ bool QFPSimplifiedModel::DiagonalTieBars() const {
         if (AtMost(std::min(-RowWidth(x_sides) / 2.0, tips[0]), half - Q)) crossed = true;
         // Where the detailed fingers meet a tie bar they cannot be cut around, the frame is
         // refused in both models as it stands.
-        const Finger outer{-RowWidth(x_sides) / 2.0, RowWidth(x_sides) / 2.0, tips[0], -tips[0]};
         double low0 = 0.0, low1 = 0.0;
         bool cut = false;
         SideFingers(x_sides, true, &cut);
-        if (TieBarClearance(x_sides, outer, low0, low1) && !cut) return false;
+        if (!cut && TieBarClearance(x_sides, SideFingers(x_sides, false).front(), low0, low1)) {
+            return false;
+        }
     }
     return crossed;
 }

@@ -30,14 +30,31 @@ struct Crowded {
 // Mold x, y, thickness, stand-off; leads a side, width, pitch, thickness; outer-lead length,
 // foot, exit height; die pad, depress; chip; inner-lead offset.
 const Crowded kParts[] = {
-    {"LQFP-144 20x20, 6x6 pad", {20, 20, 1.4, 0.1, 36, 36, 0.22, 0.5, 0.15, 1.0, 0.6, 0.6, 6, 6, 0.2, 5, 5, 0.3, 0.2}, true},
-    {"LQFP-176 24x24", {24, 24, 1.4, 0.1, 44, 44, 0.22, 0.5, 0.15, 1.0, 0.6, 0.6, 7, 7, 0.2, 6, 6, 0.3, 0.2}, false},
-    {"LQFP-208 28x28", {28, 28, 1.4, 0.1, 52, 52, 0.22, 0.5, 0.15, 1.0, 0.6, 0.6, 8, 8, 0.2, 7, 7, 0.3, 0.2}, false},
-    {"PQFP-160 28x28", {28, 28, 3.4, 0.25, 40, 40, 0.3, 0.65, 0.15, 1.6, 0.88, 1.5, 8, 8, 0.25, 7, 7, 0.35, 0.3}, false},
-    {"LQFP-100 14x14, 4x4 paddle", {14, 14, 1.4, 0.1, 25, 25, 0.22, 0.5, 0.15, 1.0, 0.6, 0.6, 4, 4, 0.2, 5, 5, 0.3, 0.6}, false},
-    {"TQFP-32 7x7x1.0, 0.12 downset", {7, 7, 1.0, 0.1, 8, 8, 0.37, 0.8, 0.127, 1.0, 0.6, 0.45, 5, 5, 0.12, 4, 4, 0.2, 0.3}, true, 0.6},
-    {"TQFP-48 7x7x1.0", {7, 7, 1.0, 0.1, 12, 12, 0.22, 0.5, 0.127, 1.0, 0.6, 0.45, 5, 5, 0.1, 4, 4, 0.2, 0.3}, false},
-    {"TQFP-100 12x12x1.0", {12, 12, 1.0, 0.1, 25, 25, 0.18, 0.4, 0.127, 1.0, 0.6, 0.45, 7, 7, 0.1, 6, 6, 0.2, 0.3}, false},
+    {"LQFP-144 20x20, 6x6 pad",
+     {20, 20, 1.4, 0.1, 36, 36, 0.22, 0.5, 0.15, 1.0, 0.6, 0.6, 6, 6, 0.2, 5, 5, 0.3, 0.2},
+     true},
+    {"LQFP-176 24x24",
+     {24, 24, 1.4, 0.1, 44, 44, 0.22, 0.5, 0.15, 1.0, 0.6, 0.6, 7, 7, 0.2, 6, 6, 0.3, 0.2},
+     false},
+    {"LQFP-208 28x28",
+     {28, 28, 1.4, 0.1, 52, 52, 0.22, 0.5, 0.15, 1.0, 0.6, 0.6, 8, 8, 0.2, 7, 7, 0.3, 0.2},
+     false},
+    {"PQFP-160 28x28",
+     {28, 28, 3.4, 0.25, 40, 40, 0.3, 0.65, 0.15, 1.6, 0.88, 1.5, 8, 8, 0.25, 7, 7, 0.35, 0.3},
+     false},
+    {"LQFP-100 14x14, 4x4 paddle",
+     {14, 14, 1.4, 0.1, 25, 25, 0.22, 0.5, 0.15, 1.0, 0.6, 0.6, 4, 4, 0.2, 5, 5, 0.3, 0.6},
+     false},
+    {"TQFP-32 7x7x1.0, 0.12 downset",
+     {7, 7, 1.0, 0.1, 8, 8, 0.37, 0.8, 0.127, 1.0, 0.6, 0.45, 5, 5, 0.12, 4, 4, 0.2, 0.3},
+     true,
+     0.6},
+    {"TQFP-48 7x7x1.0",
+     {7, 7, 1.0, 0.1, 12, 12, 0.22, 0.5, 0.127, 1.0, 0.6, 0.45, 5, 5, 0.1, 4, 4, 0.2, 0.3},
+     false},
+    {"TQFP-100 12x12x1.0",
+     {12, 12, 1.0, 0.1, 25, 25, 0.18, 0.4, 0.127, 1.0, 0.6, 0.45, 7, 7, 0.1, 6, 6, 0.2, 0.3},
+     false},
 };
 
 std::string Said(const pkg::RuleViolation& v) {
@@ -90,8 +107,9 @@ TEST(CrowdedLeadFrames, CornerLeadsThatMeetAreRefusedByThemselves) {
         ASSERT_EQ(q->Build(), 0);
         const pkg::RuleViolation built = pkg::CheckBuiltModel(*q);
         EXPECT_EQ(Said(built).substr(Said(built).find(' ') + 1),
-                  simple ? "inner_lead_group / inner_lead(0) and inner_lead_group / inner_lead(2)"
-                         : "inner_lead_group / inner_lead(0) and inner_lead_group / inner_lead(40)");
+                  simple
+                      ? "inner_lead_group / inner_lead(0) and inner_lead_group / inner_lead(2)"
+                      : "inner_lead_group / inner_lead(0) and inner_lead_group / inner_lead(40)");
     }
 }
 
