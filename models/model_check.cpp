@@ -9,6 +9,8 @@
 #include "models/bga/bga.h"
 #include "models/model_clearances.h"
 #include "models/model_geometry.h"
+#include "models/package_types.h"
+#include "models/parameter_table.h"
 #include "models/pdevice/power_device_model.h"
 #include "models/qfp/qfp.h"
 #include "platform/wide_string.h"
@@ -186,6 +188,60 @@ bool BetweenConstituents(const std::vector<double>& values, const std::vector<do
     return true;
 }
 
+// The values that size and place the solids of `role` in a family's models, the one the
+// user most often changes to move them apart first.
+std::vector<const char*> KeysPlacing(ParameterFamily family, Role role) {
+    switch (family) {
+        case ParameterFamily::kQFP:
+            switch (role) {
+                case Role::kMold: return {"mold.size.x", "mold.size.y", "mold.thickness"};
+                case Role::kChip: return {"chip.size.x", "chip.size.y", "chip.thickness"};
+                case Role::kDieAttach: return {"bonded_part.thickness"};
+                case Role::kDiePad: return {"die_pad.size.x", "die_pad.size.y", "die_pad.depress"};
+                case Role::kLead: return {"lead.width", "lead.pitch", "outer_lead.length"};
+                case Role::kInnerLead:
+                    return {"inner_lead.offset", "die_pad.size.x", "die_pad.size.y", "lead.width"};
+                case Role::kSuspensionLead: return {"suspension_lead.width", "die_pad.depress"};
+                case Role::kWire: return {"wire.diameter"};
+                default: return {};
+            }
+        case ParameterFamily::kBGA:
+            switch (role) {
+                case Role::kMold: return {"mold.size.x", "mold.size.y", "mold.thickness"};
+                case Role::kChip: return {"chip.size.x", "chip.size.y", "chip.thickness"};
+                case Role::kDieAttach: return {"bonded_part.thickness"};
+                case Role::kBumps: return {"bump.thickness", "bump.diameter"};
+                case Role::kWire:
+                    return {"wire.diameter", "board.wiring_area_size.x", "board.wiring_area_size.y"};
+                case Role::kBall: return {"solder_ball.diameter", "solder_ball.pitch"};
+                case Role::kVias: return {"via.outer_diameter", "via.pitch"};
+                case Role::kSubstrate: return {"board.size.x", "board.size.y"};
+                default: return {};
+            }
+        case ParameterFamily::kPowerDevice:
+            switch (role) {
+                case Role::kMold:
+                    return {"outer_shape_param.D", "outer_shape_param.E", "outer_shape_param.E1",
+                            "outer_shape_param.A"};
+                case Role::kChip:
+                    return {"inner_shape_param.offset", "chip.size.x", "chip.size.y",
+                            "chip.thickness"};
+                case Role::kDieAttach: return {"bond.thickness"};
+                case Role::kDiePad:
+                    return {"inner_shape_param.diepad_x", "inner_shape_param.diepad_y"};
+                case Role::kPlate:
+                    return {"outer_shape_param.b1", "outer_shape_param.b2", "outer_shape_param.D1",
+                            "outer_shape_param.E1", "outer_shape_param.c"};
+                case Role::kLead:
+                case Role::kPlateLead:
+                    return {"outer_shape_param.b", "outer_shape_param.e", "outer_shape_param.L",
+                            "inner_shape_param.inner_lead"};
+                default: return {};
+            }
+        default: return {};
+    }
+}
+
 class ModelChecker {
 public:
     explicit ModelChecker(const DetailedModel& model)
@@ -233,6 +289,7 @@ public:
 private:
     bool Solid(const Group& group, const std::string& part, Role role, bool has_size,
                const Region& e) {
+        fault_.roles = {role};
         if (package_ && role == Role::kNone) {
             return Fail(r::IDS_MODEL_SOLID_NO_ROLE, SolidName(group, part));
         }
@@ -277,6 +334,9 @@ private:
     }
 
     bool Fail(std::uint32_t message, const std::wstring& literal) {
+        if (message == r::IDS_MODEL_MATERIAL_VALUE || message == r::IDS_MODEL_MIXTURE_OUT_OF_RANGE) {
+            fault_.roles.clear();
+        }
         fault_.message = message;
         fault_.literal = literal;
         return false;
@@ -291,15 +351,65 @@ private:
 
 }  // namespace
 
-RuleViolation CheckBuiltModel(const DetailedModel& model) {
-    ModelChecker checker(model);
-    if (!checker.Solids(model.root)) return checker.Result();
-    // Region markers are checked for size only; everything else against its neighbours.
-    if (dynamic_cast<const SemiconductorPackage*>(&model)) {
-        if (RuleViolation fault = CheckClearances(model.root)) return fault;
+std::vector<const ParameterRange*> RowsOfKeys(const SemiconductorPackage& package,
+                                              const std::vector<std::string>& keys) {
+    ParameterFamily family;
+    std::vector<std::string> hidden;
+    if (const auto* q = dynamic_cast<const qfp::QFP*>(&package)) {
+        family = ParameterFamily::kQFP;
+        if (q->IsSOP()) hidden.push_back("lead.number_of_ymin_ymax_lead");
+    } else if (dynamic_cast<const bga::BGA*>(&package)) {
+        family = ParameterFamily::kBGA;
+    } else if (const auto* d = dynamic_cast<const pdevice::PowerDevice*>(&package)) {
+        family = ParameterFamily::kPowerDevice;
+        // Only the device's own outline letters and, with a die pad of its own, its size.
+        for (const auto& field : pdevice::PowerDevice::OuterShapeFields()) {
+            bool shown = false;
+            for (const auto& symbol : d->OutlineSymbols()) shown = shown || symbol.field == field.field;
+            if (!shown) hidden.push_back(std::string("outer_shape_param.") + field.name);
+        }
+        if (!TypeNameHas(package.TypeName(), kOwnDiePad)) {
+            hidden.push_back("inner_shape_param.diepad_x");
+            hidden.push_back("inner_shape_param.diepad_y");
+        }
+    } else {
+        return {};
     }
-    if (checker.Materials(model)) return {};
-    return checker.Result();
+    std::vector<const ParameterRange*> rows;
+    for (const std::string& key : keys) {
+        if (std::find(hidden.begin(), hidden.end(), key) != hidden.end()) continue;
+        const ParameterRange* row = FindParameterRange(family, key, package.TypeName());
+        if (row && std::find(rows.begin(), rows.end(), row) == rows.end()) rows.push_back(row);
+    }
+    return rows;
+}
+
+std::vector<const ParameterRange*> RowsPlacing(const SemiconductorPackage& package,
+                                               const std::vector<Role>& roles) {
+    ParameterFamily family = ParameterFamily::kSettings;
+    if (dynamic_cast<const qfp::QFP*>(&package)) family = ParameterFamily::kQFP;
+    if (dynamic_cast<const bga::BGA*>(&package)) family = ParameterFamily::kBGA;
+    if (dynamic_cast<const pdevice::PowerDevice*>(&package)) family = ParameterFamily::kPowerDevice;
+    std::vector<std::string> keys;
+    for (Role role : roles) {
+        for (const char* key : KeysPlacing(family, role)) keys.push_back(key);
+    }
+    return RowsOfKeys(package, keys);
+}
+
+RuleViolation CheckBuiltModel(const DetailedModel& model) {
+    const auto* package = dynamic_cast<const SemiconductorPackage*>(&model);
+    ModelChecker checker(model);
+    RuleViolation fault;
+    if (!checker.Solids(model.root)) {
+        fault = checker.Result();
+    } else if (package && (fault = CheckClearances(model.root))) {
+        // Region markers are checked for size only; everything else against its neighbours.
+    } else if (!checker.Materials(model)) {
+        fault = checker.Result();
+    }
+    if (fault && package) fault.rows = RowsPlacing(*package, fault.roles);
+    return fault;
 }
 
 }  // namespace pkg

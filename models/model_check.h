@@ -26,6 +26,17 @@ namespace pkg {
 // of a pair ("chip_group / chip and lead_group / lead(1)") or the material and the first
 // group made of it ("bump (bump_group)"); empty when the model is sound. A model that is no
 // package of a known family gets the size, board-plane and material checks only.
+// A fault of a package's model also carries the roles of its solids and the rows that place
+// them (RowsPlacing), for a message in the property grid's words.
 RuleViolation CheckBuiltModel(const DetailedModel& model);
+
+// The rows of the parameter table whose values size and place solids of `roles` in
+// `package`'s family, each once, leaving out the rows its type's grid does not show.
+std::vector<const ParameterRange*> RowsPlacing(const SemiconductorPackage& package,
+                                               const std::vector<Role>& roles);
+// The rows of `keys` (part-file keys) in `package`'s family and type, in order, leaving out
+// those its type's grid does not show.
+std::vector<const ParameterRange*> RowsOfKeys(const SemiconductorPackage& package,
+                                              const std::vector<std::string>& keys);
 
 }  // namespace pkg

@@ -147,10 +147,11 @@ std::wstring NameOf(const Solid& s) {
     return s.group->name + L" / " + platform::Utf8ToWide(*s.part);
 }
 
-RuleViolation Fault(std::uint32_t message, std::wstring literal) {
+RuleViolation Fault(std::uint32_t message, std::wstring literal, std::vector<Role> roles) {
     RuleViolation v;
     v.message = message;
     v.literal = std::move(literal);
+    v.roles = std::move(roles);
     return v;
 }
 
@@ -197,7 +198,8 @@ RuleViolation CheckPairs(std::vector<Solid> solids, const RoleMeeting* meetings,
         }
     }
     if (first_a == none) return {};
-    return Fault(first_message, NameOf(solids[first_a]) + L" and " + NameOf(solids[first_b]));
+    return Fault(first_message, NameOf(solids[first_a]) + L" and " + NameOf(solids[first_b]),
+                 {solids[first_a].role, solids[first_b].role});
 }
 
 bool Carries(const Solid& carrier, const Solid& upper) {
@@ -215,7 +217,7 @@ RuleViolation CheckSupports(const std::vector<Solid>& solids, const RoleSupport*
                            std::end(rule.carriers) &&
                        c.role != Role::kNone && Carries(c, upper);
             });
-            if (!carried) return Fault(r::IDS_MODEL_SOLID_UNSUPPORTED, NameOf(upper));
+            if (!carried) return Fault(r::IDS_MODEL_SOLID_UNSUPPORTED, NameOf(upper), {upper.role});
         }
     }
     return {};

@@ -293,6 +293,13 @@ void AddPowerDevice(std::vector<ParameterRange>& t) {
     const F f = F::kPowerDevice;
     t.push_back(Length(f, "inner_shape_param.offset", 0.01, 20.0, r::IDS_WHY_SMALLEST_OFFSET,
                        r::IDS_WHY_LARGEST_OFFSET, r::IDS_CHECK_OFFSET));
+    // The SOT-223's offset shifts the chip from the body's middle either way: 0 centres it.
+    // The chip staying on its die pad bounds it further.
+    ParameterRange shift = Length(f, "inner_shape_param.offset", -20.0, 20.0,
+                                  r::IDS_WHY_LARGEST_OFFSET, r::IDS_WHY_LARGEST_OFFSET,
+                                  r::IDS_CHECK_OFFSET);
+    shift.type_name = "SOT-223";
+    t.push_back(shift);
     t.push_back(Length(f, "inner_shape_param.inner_lead", 0.01, 40.0, r::IDS_WHY_SHORTEST_LEAD,
                        r::IDS_WHY_LONGEST_LEAD, r::IDS_CHECK_INNER_LEAD));
     for (const auto& [key, name] : {std::pair{"inner_shape_param.diepad_x", r::IDS_CHECK_DIE_PAD_SIZE_X},
@@ -352,10 +359,11 @@ std::string LayerKey(const std::string& key, int layer) {
 // Collects a package's values in table order, each found by its row key.
 class ValueList {
 public:
-    explicit ValueList(F family) : family_(family) {}
+    explicit ValueList(F family, std::string type_name = std::string())
+        : family_(family), type_name_(std::move(type_name)) {}
 
     void Add(const std::string& key, double value, bool used, int layer = -1) {
-        const ParameterRange* row = FindParameterRange(family_, key);
+        const ParameterRange* row = FindParameterRange(family_, key, type_name_);
         if (row == nullptr) return;  // every key has a row; the table test holds it
         values_.push_back({row, LayerKey(key, layer), layer, value, used});
     }
@@ -401,6 +409,7 @@ public:
 
 private:
     F family_;
+    std::string type_name_;
     std::vector<ParameterValue> values_;
 };
 
@@ -502,8 +511,8 @@ std::vector<ParameterValue> QFPValues(const qfp::QFP& q) {
 }
 
 std::vector<ParameterValue> PowerDeviceValues(const pdevice::PowerDevice& d) {
-    ValueList v(F::kPowerDevice);
     const std::string type = d.TypeName();
+    ValueList v(F::kPowerDevice, type);
     const bool pad = TypeNameHas(type, kOwnDiePad);
     v.Add("inner_shape_param.offset", d.inner_shape_param.offset, true);
     v.Add("inner_shape_param.inner_lead", d.inner_shape_param.inner_lead, true);
@@ -554,6 +563,10 @@ RuleViolation RangeViolation(const ParameterValue& v, bool below) {
     broken.message = below ? r::IDS_RANGE_BELOW : r::IDS_RANGE_ABOVE;
     broken.name = v.row->name;
     broken.layer = v.layer;
+    broken.rows = {v.row};
+    broken.side = below ? BoundSide::kAtLeast : BoundSide::kAtMost;
+    broken.value = v.value;
+    broken.bound = below ? v.row->least : v.row->largest;
     const std::string text = std::to_string(RowIndex(v.row)) + '\x1F' + v.key + '\x1F' +
                              FormatBound(v.value);
     broken.literal.assign(text.begin(), text.end());
@@ -580,9 +593,20 @@ const ParameterRange* FindParameterRange(ParameterFamily family, const std::stri
     const std::size_t at = pattern.rfind(".layer_");
     if (at != std::string::npos) pattern = pattern.substr(0, at) + ".layer_<i>";
     for (const ParameterRange& row : ParameterTable()) {
-        if (row.family == family && pattern == row.key) return &row;
+        if (row.family == family && pattern == row.key && row.type_name.empty()) return &row;
     }
     return nullptr;
+}
+
+const ParameterRange* FindParameterRange(ParameterFamily family, const std::string& key,
+                                         const std::string& type_name) {
+    for (const ParameterRange& row : ParameterTable()) {
+        if (row.family == family && row.key == key && !row.type_name.empty() &&
+            row.type_name == type_name) {
+            return &row;
+        }
+    }
+    return FindParameterRange(family, key);
 }
 
 std::vector<ParameterValue> PackageParameterValues(const SemiconductorPackage& package) {
@@ -602,6 +626,10 @@ RuleViolation CheckParameterValue(const ParameterValue& v) {
         broken.message = r::IDS_SPECIFY_GREATER_THAN_ZERO;
         broken.name = row.name;
         broken.layer = v.layer;
+        broken.rows = {&row};
+        broken.side = BoundSide::kAtLeast;
+        broken.value = v.value;
+        broken.bound = row.least;
         if (row.name == 0) {
             const std::string symbol = v.key.substr(v.key.rfind('.') + 1);
             broken.literal.assign(symbol.begin(), symbol.end());
@@ -614,6 +642,7 @@ RuleViolation CheckParameterValue(const ParameterValue& v) {
         RuleViolation broken;
         broken.message = r::IDS_RULE_LISTED_CHOICE;
         broken.name = row.name;
+        broken.rows = {&row};
         return broken;
     }
     if (below) return RangeViolation(v, true);
@@ -672,6 +701,13 @@ RuleViolation CheckValue(const ParameterValue& v, bool derived) {
     if (!v.used || row.not_positive == 0 || v.value > 0.0) return {};
     RuleViolation broken;
     broken.message = row.not_positive;
+    // The wires' room is what the wiring area leaves beside the chip on the board.
+    const std::string axis = v.key.substr(v.key.rfind('.'));
+    for (const std::string key : {"board.wiring_area_size", "chip.size", "board.size"}) {
+        if (const ParameterRange* from = FindParameterRange(row.family, key + axis)) {
+            broken.rows.push_back(from);
+        }
+    }
     return broken;
 }
 
@@ -757,6 +793,152 @@ std::optional<RangeFacts> ReadRangeViolation(const RuleViolation& violation) {
     if (value == "nan") number = std::nan("");
     return RangeFacts{&ParameterTable()[row], key, violation.layer, number,
                       violation.message == r::IDS_RANGE_BELOW};
+}
+
+namespace {
+
+using PlaceKey = std::pair<F, std::string>;
+
+void AddPlaces(std::map<PlaceKey, GridPlace>& places) {
+    const auto add = [&](F f, const std::string& key, std::uint32_t group, std::uint32_t sub,
+                         std::uint32_t label) { places[{f, key}] = GridPlace{group, sub, label, {}}; };
+    const auto size = [&](F f, const std::string& key, std::uint32_t group, std::uint32_t sub) {
+        add(f, key + ".x", group, sub, r::IDS_PROP_X);
+        add(f, key + ".y", group, sub, r::IDS_PROP_Y);
+    };
+    // The material groups list each part's value under the part's name.
+    const auto material = [&](F f, const std::string& conductivity, const std::string& density,
+                              const std::string& specific_heat, std::uint32_t part) {
+        add(f, conductivity, r::IDS_PROP_CONDUCTIVITY_GROUP, 0, part);
+        add(f, density, r::IDS_PROP_DENSITY_GROUP, 0, part);
+        add(f, specific_heat, r::IDS_PROP_SPECIFIC_HEAT_GROUP, 0, part);
+    };
+    const auto usual = [&](F f, const std::string& group, std::uint32_t part) {
+        material(f, group + ".thermal_conductivity", group + ".density", group + ".specific_heat",
+                 part);
+    };
+
+    F f = F::kQFP;
+    size(f, "mold.size", r::IDS_PROP_MOLD, r::IDS_PROP_SIZE);
+    add(f, "mold.thickness", r::IDS_PROP_MOLD, 0, r::IDS_PROP_THICKNESS);
+    add(f, "outer_lead.stand_off", r::IDS_PROP_MOLD, 0, r::IDS_PROP_STAND_OFF);
+    add(f, "lead.width", r::IDS_PROP_LEAD_GENERAL, 0, r::IDS_PROP_WIDTH);
+    add(f, "lead.pitch", r::IDS_PROP_LEAD_GENERAL, 0, r::IDS_PROP_PITCH);
+    add(f, "lead.thickness", r::IDS_PROP_LEAD_GENERAL, 0, r::IDS_PROP_THICKNESS);
+    add(f, "lead.number_of_xmin_xmax_lead", r::IDS_PROP_LEAD_GENERAL, r::IDS_PROP_NUMBER_OF_LEAD,
+        r::IDS_PROP_XMIN_XMAX);
+    add(f, "lead.number_of_ymin_ymax_lead", r::IDS_PROP_LEAD_GENERAL, r::IDS_PROP_NUMBER_OF_LEAD,
+        r::IDS_PROP_YMIN_YMAX);
+    add(f, "outer_lead.length", r::IDS_PROP_OUTER_LEAD, 0, r::IDS_PROP_LENGTH);
+    add(f, "outer_lead.length_of_mouting_area", r::IDS_PROP_OUTER_LEAD, 0,
+        r::IDS_PROP_MOUNTING_LENGTH);
+    add(f, "outer_lead.height_from_bottom_of_mold", r::IDS_PROP_OUTER_LEAD, 0,
+        r::IDS_PROP_HEIGHT_FROM_MOLD_BOTTOM);
+    add(f, "inner_lead.offset", r::IDS_PROP_INNER_LEAD, 0, r::IDS_PROP_OFFSET_FROM_DIE_PAD);
+    add(f, "suspension_lead.width", r::IDS_PROP_SUSPENSION_LEAD, 0, r::IDS_PROP_WIDTH);
+    size(f, "chip.size", r::IDS_PROP_CHIP, r::IDS_PROP_SIZE);
+    add(f, "chip.thickness", r::IDS_PROP_CHIP, 0, r::IDS_PROP_THICKNESS);
+    add(f, "chip.rate_of_heating", r::IDS_PROP_CHIP, 0, r::IDS_PROP_RATE_OF_HEATING);
+    size(f, "die_pad.size", r::IDS_PROP_DIE_PAD, r::IDS_PROP_SIZE);
+    add(f, "die_pad.depress", r::IDS_PROP_DIE_PAD, 0, r::IDS_PROP_DEPRESS);
+    add(f, "bonded_part.thickness", r::IDS_PROP_DIE_PAD, r::IDS_PROP_DIE_BONDING,
+        r::IDS_PROP_THICKNESS);
+    add(f, "wire.diameter", r::IDS_PROP_WIRE, 0, r::IDS_PROP_DIAMETER);
+    usual(f, "mold", r::IDS_PROP_MOLD);
+    usual(f, "lead", r::IDS_PROP_LEAD_GENERAL);
+    usual(f, "chip", r::IDS_PROP_CHIP);
+    usual(f, "bonded_part", r::IDS_PROP_DIE_BONDING);
+    usual(f, "wire", r::IDS_PROP_WIRE);
+
+    f = F::kBGA;
+    size(f, "mold.size", r::IDS_PROP_MOLD, r::IDS_PROP_SIZE);
+    add(f, "mold.thickness", r::IDS_PROP_MOLD, 0, r::IDS_PROP_THICKNESS);
+    size(f, "chip.size", r::IDS_PROP_CHIP, r::IDS_PROP_SIZE);
+    add(f, "chip.thickness", r::IDS_PROP_CHIP, 0, r::IDS_PROP_THICKNESS);
+    add(f, "chip.rate_of_heating", r::IDS_PROP_CHIP, 0, r::IDS_PROP_RATE_OF_HEATING);
+    add(f, "bonded_part.thickness", r::IDS_PROP_DIE_BONDING, 0, r::IDS_PROP_THICKNESS);
+    add(f, "bump.thickness", r::IDS_PROP_BUMP, 0, r::IDS_PROP_THICKNESS);
+    add(f, "bump.diameter", r::IDS_PROP_BUMP, 0, r::IDS_PROP_DIAMETER);
+    add(f, "bump.number", r::IDS_PROP_BUMP, 0, r::IDS_PROP_NUMBER);
+    size(f, "board.size", r::IDS_PROP_BOARD, r::IDS_PROP_SIZE);
+    size(f, "board.land_size", r::IDS_PROP_BOARD, r::IDS_PROP_LAND_SIZE);
+    size(f, "board.wiring_area_size", r::IDS_PROP_BOARD, r::IDS_PROP_WIRING_AREA_SIZE);
+    add(f, "board.number_of_layer", r::IDS_PROP_BOARD, 0, r::IDS_PROP_NUMBER_OF_WIRING_LAYERS);
+    add(f, "board.thick_of_boardlayer.layer_<i>", r::IDS_PROP_BOARD,
+        r::IDS_PROP_BOARD_LAYER_THICKNESS, 0);
+    add(f, "board.thick_of_wiringlayer.layer_<i>", r::IDS_PROP_BOARD,
+        r::IDS_PROP_WIRING_LAYER_THICKNESS, 0);
+    add(f, "board.ratio_of_wiring.layer_<i>", r::IDS_PROP_BOARD, r::IDS_PROP_COPPER_COVERAGE, 0);
+    add(f, "via.outer_diameter", r::IDS_PROP_THERMAL_VIA, 0, r::IDS_PROP_OUTER_DIAMETER);
+    add(f, "via.thick_of_coat", r::IDS_PROP_THERMAL_VIA, 0, r::IDS_PROP_COATING_THICKNESS);
+    add(f, "via.pitch", r::IDS_PROP_THERMAL_VIA, 0, r::IDS_PROP_PITCH);
+    add(f, "via.number.x", r::IDS_PROP_THERMAL_VIA, 0, r::IDS_PROP_LINES_X);
+    add(f, "via.number.y", r::IDS_PROP_THERMAL_VIA, 0, r::IDS_PROP_LINES_Y);
+    add(f, "wire.diameter", r::IDS_PROP_WIRE, 0, r::IDS_PROP_DIAMETER);
+    add(f, "wire.number.y", r::IDS_PROP_WIRE, 0, r::IDS_PROP_NUMBER_TOP_BOTTOM);
+    add(f, "wire.number.x", r::IDS_PROP_WIRE, 0, r::IDS_PROP_NUMBER_LEFT_RIGHT);
+    add(f, "solder_ball.diameter", r::IDS_PROP_SOLDER_BALL, 0, r::IDS_PROP_SOLDER_BALL_DIAMETER);
+    add(f, "solder_ball.pitch", r::IDS_PROP_SOLDER_BALL, 0, r::IDS_PROP_PITCH);
+    add(f, "solder_ball.height", r::IDS_PROP_SOLDER_BALL, 0, r::IDS_PROP_HEIGHT);
+    add(f, "solder_ball.layout", r::IDS_PROP_SOLDER_BALL, 0, r::IDS_PROP_BALL_LAYOUT);
+    add(f, "solder_ball.number(ALL).x", r::IDS_PROP_SOLDER_BALL, 0, r::IDS_PROP_ALL_LINES_X);
+    add(f, "solder_ball.number(ALL).y", r::IDS_PROP_SOLDER_BALL, 0, r::IDS_PROP_ALL_LINES_Y);
+    add(f, "solder_ball.number(Out).x", r::IDS_PROP_SOLDER_BALL, 0, r::IDS_PROP_OUTER_LINES_X);
+    add(f, "solder_ball.number(Out).y", r::IDS_PROP_SOLDER_BALL, 0, r::IDS_PROP_OUTER_LINES_Y);
+    add(f, "solder_ball.number(Center).x", r::IDS_PROP_SOLDER_BALL, 0,
+        r::IDS_PROP_CENTER_LINES_X);
+    add(f, "solder_ball.number(Center).y", r::IDS_PROP_SOLDER_BALL, 0,
+        r::IDS_PROP_CENTER_LINES_Y);
+    usual(f, "mold", r::IDS_PROP_MOLD);
+    usual(f, "chip", r::IDS_PROP_CHIP);
+    usual(f, "bonded_part", r::IDS_PROP_DIE_BONDING);
+    material(f, "bump.bump_thermal_conductivity", "bump.bump_density", "bump.bump_specific_heat",
+             r::IDS_PROP_BUMP);
+    material(f, "bump.ufil_thermal_conductivity", "bump.ufil_density", "bump.ufil_specific_heat",
+             r::IDS_PROP_UNDERFILL);
+    material(f, "board.thermal_conductivity(board)", "board.density(board)",
+             "board.specific_heat(board)", r::IDS_PROP_BOARD_MATERIAL);
+    material(f, "board.thermal_conductivity(wiring)", "board.density(wiring)",
+             "board.specific_heat(wiring)", r::IDS_PROP_WIRING_MATERIAL);
+    usual(f, "via", r::IDS_PROP_THERMAL_VIA);
+    usual(f, "wire", r::IDS_PROP_WIRE);
+    usual(f, "solder_ball", r::IDS_PROP_SOLDER_BALL);
+
+    f = F::kPowerDevice;
+    for (const auto& field : pdevice::PowerDevice::OuterShapeFields()) {
+        places[{f, std::string("outer_shape_param.") + field.name}] =
+            GridPlace{r::IDS_PROP_OUTER_SHAPE, 0, 0, field.name};
+    }
+    add(f, "composition.lead_type", r::IDS_PROP_OUTER_SHAPE, 0, r::IDS_PROP_VARIATION);
+    add(f, "inner_shape_param.offset", r::IDS_PROP_INNER_SHAPE, 0, r::IDS_PROP_OFFSET);
+    add(f, "inner_shape_param.inner_lead", r::IDS_PROP_INNER_SHAPE, 0, r::IDS_PROP_INNER_LEAD);
+    add(f, "inner_shape_param.diepad_x", r::IDS_PROP_DIE_PAD, r::IDS_PROP_SIZE, r::IDS_PROP_X);
+    add(f, "inner_shape_param.diepad_y", r::IDS_PROP_DIE_PAD, r::IDS_PROP_SIZE, r::IDS_PROP_Y);
+    size(f, "chip.size", r::IDS_PROP_CHIP, r::IDS_PROP_SIZE);
+    add(f, "chip.thickness", r::IDS_PROP_CHIP, 0, r::IDS_PROP_THICKNESS);
+    add(f, "chip.rate_of_heating", r::IDS_PROP_CHIP, 0, r::IDS_PROP_RATE_OF_HEATING);
+    add(f, "bond.thickness", r::IDS_PROP_DIE_BONDING, 0, r::IDS_PROP_THICKNESS);
+    usual(f, "chip", r::IDS_PROP_CHIP);
+    usual(f, "bond", r::IDS_PROP_DIE_BONDING);
+    for (const auto& [part, id] : {std::pair{"mold", r::IDS_PROP_MOLD}, std::pair{"lead", r::IDS_PROP_LEAD},
+                                   std::pair{"plate", r::IDS_PROP_PLATE},
+                                   std::pair{"diepad", r::IDS_PROP_DIE_PAD}}) {
+        const std::string p = std::string("property.") + part;
+        material(f, p + "_thermal_conductivity", p + "_density", p + "_specific_heat", id);
+    }
+}
+
+}  // namespace
+
+std::optional<GridPlace> FindGridPlace(const ParameterRange& row) {
+    static const std::map<PlaceKey, GridPlace> places = [] {
+        std::map<PlaceKey, GridPlace> p;
+        AddPlaces(p);
+        return p;
+    }();
+    const auto found = places.find({row.family, row.key});
+    if (found == places.end()) return std::nullopt;
+    return found->second;
 }
 
 std::uint32_t UnitTextId(ParameterUnit unit) {

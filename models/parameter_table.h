@@ -45,6 +45,9 @@ struct ParameterRange {
     std::uint32_t name;
     bool derived = false;
     std::uint32_t not_positive = 0;
+    // The one type whose value this row bounds instead of the family's row of the same key
+    // (a key whose value means something else in that type); empty for the family's row.
+    std::string type_name = std::string();
 };
 
 // Every row, by family in part-file order, the settings last.
@@ -52,6 +55,9 @@ const std::vector<ParameterRange>& ParameterTable();
 // The row of `key` ("board.thick_of_wiringlayer.layer_3" finds the "<i>" row); null when
 // the family has none.
 const ParameterRange* FindParameterRange(ParameterFamily family, const std::string& key);
+// The same for a part of type `type_name`: its own row of the key where it has one.
+const ParameterRange* FindParameterRange(ParameterFamily family, const std::string& key,
+                                         const std::string& type_name);
 
 // One field of a package or of the settings with its value, as the checks see it. `used`
 // is false for a value the part's type or switches leave out of every model.
@@ -98,6 +104,18 @@ struct RangeFacts {
     bool below;
 };
 std::optional<RangeFacts> ReadRangeViolation(const RuleViolation& violation);
+
+// Where the property grid shows a row's value: its top-level group, the sub-group it sits in
+// (0: none) and its label, as string ids, or for an outline row of a power device the
+// letter that is its label; the label of a layer row is the layer's number. Nothing for a
+// row that no grid shows (a derived value, a setting, the lead frame's die-pad thickness).
+struct GridPlace {
+    std::uint32_t group = 0;
+    std::uint32_t sub = 0;
+    std::uint32_t label = 0;
+    std::string letter;
+};
+std::optional<GridPlace> FindGridPlace(const ParameterRange& row);
 
 // The string id of a unit's text as a message puts it after a number (with its blanks), 0 for
 // a unit shown without one.

@@ -5,20 +5,37 @@
 #include <vector>
 
 #include "models/bga/bga.h"
+#include "models/model_tree.h"
 #include "models/pdevice/power_device.h"
 #include "models/qfp/qfp.h"
 
 namespace pkg {
 
+struct ParameterRange;
+
+// Which side of a refused value passes.
+enum class BoundSide { kNone, kAtLeast, kAtMost };
+
 // The first validity rule a part breaks, as string-table ids the caller turns into text:
 // `message`, with its %1 filled by the text of `name` (or by `literal` when `name` is 0),
 // followed by " <layer + 1>" and the word for layer when `layer` is at least 0. An empty
 // violation (`message` 0) means every rule holds.
+//
+// What the user changes to put it right: `rows`, the parameter-table rows of the values at
+// fault as the property grid shows them (models/parameter_table.h), the first the one whose
+// given `value` and passing `bound` (on `side`) the refusal states; no bound when `side` is
+// kNone. A fault of a built model also keeps the roles of its solids (`roles`): its
+// `literal` names the model's own groups, which only a log may show.
 struct RuleViolation {
     std::uint32_t message = 0;
     std::uint32_t name = 0;
     std::wstring literal;
     int layer = -1;
+    std::vector<const ParameterRange*> rows;
+    BoundSide side = BoundSide::kNone;
+    double value = 0.0;
+    double bound = 0.0;
+    std::vector<Role> roles;
 
     explicit operator bool() const { return message != 0; }
 };
@@ -72,13 +89,16 @@ RuleViolation CheckPowerDeviceRules(const PowerDeviceRuleInput& part);
 
 // A rule between values, as a row: the refusal it gives (`message`, naming `name` when that
 // is not 0), where it applies (whether the part has what the rule reads; null: every part)
-// and the fact it checks. A family's rows run in order after its value ranges hold.
+// and the fact it checks, and the part-file keys of the values it reads that the user
+// changes to put it right, the first the one whose passing bound the refusal gives. A
+// family's rows run in order after its value ranges hold.
 template <class Input>
 struct FactRule {
     std::uint32_t message;
     std::uint32_t name;
     bool (*where)(const Input&);
     bool (*holds)(const Input&);
+    std::vector<std::string> keys;
 };
 
 // One row alone: its refusal when it applies and its fact does not hold.

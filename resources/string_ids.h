@@ -506,6 +506,15 @@ enum StringId : std::uint32_t {
     IDS_RULE_BALL_PITCH_GAP = 7109,
     IDS_RULE_VIA_PITCH_GAP = 7110,
     IDS_RULE_HEAT_FLUX = 7111,
+    // A refusal in the property grid's words: the rows to change and what would pass.
+    IDS_REFUSAL_ROWS = 7112,
+    IDS_REFUSAL_AT_LEAST = 7113,
+    IDS_REFUSAL_AT_MOST = 7114,
+    IDS_REFUSAL_ROW_PATH = 7115,
+    IDS_REFUSAL_AND = 7116,
+    IDS_MODEL_ROWS_DO_NOT_FIT = 7117,
+    IDS_RULE_WIRES_ON_DIE_EDGE = 7118,
+    IDS_REFUSAL_LEAST_PASSES = 7119,
 };
 
 }  // namespace resources

@@ -2,6 +2,7 @@
 
 #include "models/parameter_table.h"
 #include "platform/wide_string.h"
+#include "resources/string_ids.h"
 #include "resources/string_table.h"
 
 namespace parameter_table_html {
@@ -52,6 +53,23 @@ const char* Heading(ParameterFamily family, bool japanese) {
     }
 }
 
+// The row as the property grid shows it and the messages name it, above its key.
+std::string GridName(const pkg::ParameterRange& row) {
+    const auto place = pkg::FindGridPlace(row);
+    if (!place) return std::string();
+    std::string name = Text(place->group);
+    if (place->sub != 0) name += " &gt; " + Text(place->sub);
+    name += " &gt; ";
+    if (!place->letter.empty()) {
+        name += place->letter;
+    } else if (place->label != 0) {
+        name += Escape(Text(place->label));
+    } else {
+        name += "<i>n</i>" + Text(resources::IDS_PROP_LAYER);
+    }
+    return name + "<br>";
+}
+
 std::string Bound(const pkg::ParameterRange& row, double value) {
     if (row.derived) return "&mdash;";
     if (row.unit == ParameterUnit::kSwitch) return value > 0 ? "true" : "false";
@@ -80,7 +98,9 @@ std::string TableHtml(std::uint32_t language) {
         }
         std::string why = Text(row.least_why);
         if (row.largest_why != row.least_why) why += "; " + Text(row.largest_why);
-        html += "<tr><td><code>" + Escape(row.key) + "</code></td><td>" + Bound(row, row.least) +
+        html += "<tr><td>" + GridName(row) + "<code>" + Escape(row.key) + "</code>" +
+                (row.type_name.empty() ? std::string() : " (" + row.type_name + ")") +
+                "</td><td>" + Bound(row, row.least) +
                 "</td><td>" + Bound(row, row.largest) + "</td><td>" + Unit(row.unit) +
                 "</td><td>" + why + "</td></tr>\n";
     }

@@ -114,7 +114,8 @@ TEST(ParameterTable, EveryFieldAPartFileHoldsHasARowAndIsChecked) {
         Leaves(Parse(FileOf(*part)).get_child("ostl_trelvo"), "", leaves);
         ASSERT_GT(leaves.size(), 40u);
         for (const auto& [key, text] : leaves) {
-            const pkg::ParameterRange* row = pkg::FindParameterRange(FamilyOf(index), key);
+            const pkg::ParameterRange* row =
+                pkg::FindParameterRange(FamilyOf(index), key, pkg::kPackageTypeNames[index]);
             EXPECT_NE(row, nullptr) << "no row for " << key;
             const pkg::ParameterValue* value = Find(values, key);
             ASSERT_NE(value, nullptr) << key << " is not checked";
@@ -143,9 +144,10 @@ TEST(ParameterTable, EachBoundRefusesJustOutsideAndAcceptsTheBoundItself) {
         int index = -1;
         for (int i = 0; i < pkg::kPackageTypeCount && index < 0; ++i) {
             if (FamilyOf(i) != row.family) continue;
+            if (!row.type_name.empty() && row.type_name != pkg::kPackageTypeNames[i]) continue;
             const auto values = pkg::PackageParameterValues(*FullPart(i));
             const pkg::ParameterValue* v = Find(values, key);
-            if (v != nullptr && v->used) index = i;
+            if (v != nullptr && v->used && v->row == &row) index = i;
         }
         if (index < 0) continue;
         SCOPED_TRACE(key);
@@ -215,7 +217,8 @@ TEST(ParameterTable, NoRowTakesWhatNoPackageIsMadeOf) {
         for (const auto& kind : impossible) {
             if (kind.unit != row.unit) continue;
             ++rows;
-            for (double value : {kind.low, kind.high}) {
+            // A shift either way (the SOT-223's offset) is bounded by its size both ways.
+            for (double value : {row.least < 0.0 ? -kind.high : kind.low, kind.high}) {
                 EXPECT_TRUE(pkg::CheckParameterValue({&row, row.key, -1, value, true}))
                     << row.key << " takes " << value;
             }

@@ -43,9 +43,6 @@ class PropertyModelTest : public ::testing::Test {
         return messages.size() == 1 ? messages[0]
                                     : L"<" + std::to_wstring(messages.size()) + L" messages>";
     }
-    static std::wstring Positive(std::uint32_t nameId) {
-        return resources::FormatString1(T(134), T(nameId));
-    }
     std::vector<std::wstring> messages;
 };
 
@@ -415,28 +412,32 @@ TEST_F(PropertyModelTest, BGAValidationStopsAtTheFirstFailure) {
     p.wire.thermal_conductivity = 1;
     p.wire.length = pkg::XY{0.0, 1.0};
     EXPECT_FALSE(ValidateBGAParameters(p));
-    EXPECT_EQ(Only(), T(327));
+    EXPECT_EQ(Only(), T(327) + L" Change Board > Wiring area size of first layer > X (mm), Chip > "
+                               L"Size > X (mm), Board > Size > X (mm).");
 
     messages.clear();
     p.wire.length = pkg::XY{1.0, 1.0};
     EXPECT_FALSE(ValidateBGAParameters(p));  // wire counts of 0
-    EXPECT_EQ(Only(), Positive(248));
+    EXPECT_EQ(Only(), L"Specify Wire > Number (Top/Bottom) greater than 0. 1 or more passes this check.");
 
     messages.clear();
     p.composition.wire = false;  // no wire checks at all
     p.wire.length = pkg::XY{-1.0, 0.0};
     p.composition.bonded_part = true;
     EXPECT_FALSE(ValidateBGAParameters(p));
-    EXPECT_EQ(Only(), Positive(160));  // conductivity before thickness
+    // Conductivity before thickness.
+    EXPECT_EQ(Only(), L"Specify Thermal conductivity (W/mK) > Die Bonding greater than 0. "
+                      L"0.005 W/(m\u00b7K) or more passes this check.");
 
     messages.clear();
     p.type_name = "fcbga";  // die bonding is not checked for a flip chip, its chip is
     EXPECT_FALSE(ValidateBGAParameters(p));
-    EXPECT_EQ(Only(), Positive(152));
+    EXPECT_EQ(Only(), L"Specify Thermal conductivity (W/mK) > Chip greater than 0. "
+                      L"0.005 W/(m\u00b7K) or more passes this check.");
     messages.clear();
     p.mold.size.y = 0;
     EXPECT_FALSE(ValidateBGAParameters(p));
-    EXPECT_EQ(Only(), Positive(136));
+    EXPECT_EQ(Only(), L"Specify Mold > Size > Y (mm) greater than 0. 0.5 mm or more passes this check.");
 }
 
 TEST_F(PropertyModelTest, QFPValidationOrderAndTypeRule) {
@@ -448,7 +449,8 @@ TEST_F(PropertyModelTest, QFPValidationOrderAndTypeRule) {
     EXPECT_TRUE(ValidateQFPParameters(ApplyQFPProperties(model.index), type));
     SetItem(model, K(279, 208), Variant::FromR8(0.0));
     EXPECT_FALSE(ValidateQFPParameters(ApplyQFPProperties(model.index), type));
-    EXPECT_EQ(Only(), L"Specify Density of wire greater than 0.");
+    EXPECT_EQ(Only(), L"Specify Density (kg/m3) > Wire greater than 0. 0.1 kg/m\u00b3 or more passes "
+                      L"this check.");
     messages.clear();
     SetItem(model, K(279, 208), Variant::FromR8(19300.0));
 
@@ -456,13 +458,15 @@ TEST_F(PropertyModelTest, QFPValidationOrderAndTypeRule) {
     p.lead.thickness = 0;
     p.lead.thermal_conductivity = 0;
     EXPECT_FALSE(ValidateQFPParameters(p, type));
-    EXPECT_EQ(Only(), Positive(142));
+    EXPECT_EQ(Only(), L"Specify Thermal conductivity (W/mK) > General setting of Lead greater than 0. "
+                      L"0.005 W/(m\u00b7K) or more passes this check.");
 
     messages.clear();
     p = ApplyQFPProperties(model.index);
     p.lead.number_of_ymin_ymax_lead = 0;
     EXPECT_FALSE(ValidateQFPParameters(p, type));
-    EXPECT_EQ(Only(), L"Specify The number of Ymin/Ymax leads greater than 0.");
+    EXPECT_EQ(Only(), L"Specify General setting of Lead > Number of lead > Ymin/Ymax greater than 0. "
+                      L"1 or more passes this check.");
     messages.clear();
     type = "sop";
     EXPECT_TRUE(ValidateQFPParameters(p, type));
@@ -470,7 +474,8 @@ TEST_F(PropertyModelTest, QFPValidationOrderAndTypeRule) {
     p.composition.suspension = true;
     p.suspension_lead.width = 0;
     EXPECT_FALSE(ValidateQFPParameters(p, type));
-    EXPECT_EQ(Only(), Positive(165));
+    EXPECT_EQ(Only(), L"Specify Suspension Lead > Width (mm) greater than 0. 0.05 mm or more passes "
+                      L"this check.");
     messages.clear();
     p.composition.suspension = false;
     EXPECT_TRUE(ValidateQFPParameters(p, type));
@@ -484,18 +489,38 @@ TEST_F(PropertyModelTest, PowerDeviceValidation) {
     EXPECT_TRUE(
         ValidatePowerDeviceParameters(ApplyPowerDeviceProperties(model.index, type),
                                       model.index, type));
+    // The SOT-223's offset shifts the chip from the body's middle: 0 centres it, and either
+    // sign passes while the chip stays on its die pad.
+    for (double offset : {0.0, -0.5, 0.0001}) {
+        SetItem(model, T(268), Variant::FromR8(offset));
+        EXPECT_TRUE(ValidatePowerDeviceParameters(ApplyPowerDeviceProperties(model.index, type),
+                                                  model.index, type))
+            << offset;
+    }
+    SetItem(model, T(268), Variant::FromR8(-0.6));
+    EXPECT_FALSE(
+        ValidatePowerDeviceParameters(ApplyPowerDeviceProperties(model.index, type),
+                                      model.index, type));
+    EXPECT_EQ(Only(), L"Specify the chip size and the offset so that the chip lies on the die pad. "
+                      L"Change Inner shape parameter > Offset, Chip > Size > Y (mm), Die pad > Size "
+                      L"> Y (mm), Chip > Size > X (mm), Die pad > Size > X (mm). Inner shape "
+                      L"parameter > Offset is -0.6 mm; -0.5 mm or more passes this check.");
+    messages.clear();
+    SetItem(model, T(268), Variant::FromR8(0.5));
     SetItem(model, K(280, 206), Variant::FromR8(-1.0));
     EXPECT_FALSE(
         ValidatePowerDeviceParameters(ApplyPowerDeviceProperties(model.index, type),
                                       model.index, type));
-    EXPECT_EQ(Only(), L"Specify Specific heat of die pad greater than 0.");
+    EXPECT_EQ(Only(), L"Specify Specific heat (J/kgK) > Die pad greater than 0. 100 J/(kg\u00b7K) or "
+                      L"more passes this check.");
     messages.clear();
     SetItem(model, K(280, 206), Variant::FromR8(386.0));
     SetItem(model, K(206, 179), Variant::FromR8(0.0));
     EXPECT_FALSE(
         ValidatePowerDeviceParameters(ApplyPowerDeviceProperties(model.index, type),
                                       model.index, type));
-    EXPECT_EQ(Only(), Positive(154));
+    EXPECT_EQ(Only(), L"Specify Die pad > Size > X (mm) greater than 0. 0.1 mm or more passes this "
+                      L"check.");
 
     messages.clear();
     auto to220 = std::make_shared<pkg::pdevice::TO220DetailedModel>();
@@ -507,14 +532,16 @@ TEST_F(PropertyModelTest, PowerDeviceValidation) {
     EXPECT_FALSE(
         ValidatePowerDeviceParameters(ApplyPowerDeviceProperties(model.index, type),
                                       model.index, type));
-    EXPECT_EQ(Only(), Positive(159));
+    EXPECT_EQ(Only(), L"Specify Die Bonding > Thickness (mm) greater than 0. 0.001 mm or more passes "
+                      L"this check.");
 
     messages.clear();
     SetItem(model, L"E1", Variant::FromR8(0.0));
     EXPECT_FALSE(
         ValidatePowerDeviceParameters(ApplyPowerDeviceProperties(model.index, type),
                                       model.index, type));
-    EXPECT_EQ(Only(), L"Specify E1 greater than 0.");
+    EXPECT_EQ(Only(), L"Specify Outer shape parameter > E1 greater than 0. 0.05 mm or more passes "
+                      L"this check.");
 }
 
 // A value the rules let through but no made package has is refused after them, at Save and
@@ -528,8 +555,8 @@ TEST_F(PropertyModelTest, ValidationRefusesValuesOutsideTheirRange) {
     EXPECT_TRUE(ValidateQFPParameters(ApplyQFPProperties(model.index), "qfp")) << "2 mil wire";
     SetItem(model, K(r::IDS_PROP_WIRE, r::IDS_PROP_DIAMETER), Variant::FromR8(0.0005));
     EXPECT_FALSE(ValidateQFPParameters(ApplyQFPProperties(model.index), "qfp"));
-    EXPECT_EQ(Only(), L"Specify Wire diameter (wire.diameter) from 0.01 to 0.6 mm: 0.0005 is "
-                      L"less than the thinnest bond wire made.");
+    EXPECT_EQ(Only(), L"Specify Wire > Diameter (mm) from 0.01 to 0.6 mm: 0.0005 is less than the "
+                      L"thinnest bond wire made.");
 
     messages.clear();
     auto to263 = std::make_shared<pkg::pdevice::TO263DetailedModel>();
@@ -537,8 +564,8 @@ TEST_F(PropertyModelTest, ValidationRefusesValuesOutsideTheirRange) {
     SetItem(model, L"c2", Variant::FromR8(0.0005));
     EXPECT_FALSE(ValidatePowerDeviceParameters(
         ApplyPowerDeviceProperties(model.index, "TO-263"), model.index, "TO-263"));
-    EXPECT_EQ(Only(), L"Specify c2 (outer_shape_param.c2) from 0.05 to 5 mm: 0.0005 is less "
-                      L"than the thinnest lead frame made.");
+    EXPECT_EQ(Only(), L"Specify Outer shape parameter > c2 from 0.05 to 5 mm: 0.0005 is less than "
+                      L"the thinnest lead frame made.");
 
     messages.clear();
     resources::SetThreadLanguage(resources::kLanguageJapanese);
@@ -546,12 +573,13 @@ TEST_F(PropertyModelTest, ValidationRefusesValuesOutsideTheirRange) {
     BGAParameters p = ApplyBGAProperties(BuildBGAPropertyTree(*fcbga).index, "fcbga");
     p.bump.bump_density = 1e9;
     EXPECT_FALSE(ValidateBGAParameters(p));
-    EXPECT_EQ(Only(), L"バンプの密度 (bump.bump_density) には0.1以上23000以下の値 (kg/m³) を"
+    EXPECT_EQ(Only(), L"密度 (kg/m3) > バンプには0.1以上23000以下の値 (kg/m³) を"
                       L"指定して下さい。1e+09は最も密度の高い固体を上回ります。");
 }
 
 // What the built model breaks is refused at Save and Preview with the export's own words,
-// naming both solids: a TO-220's centre lead run through its chip.
+// naming the grid rows that place both solids, never the model's own names, and the
+// chip's offset that clears them: a TO-220's centre lead run through its chip.
 TEST_F(PropertyModelTest, ValidationRefusesWhatTheBuiltModelBreaks) {
     auto to220 = std::make_shared<pkg::pdevice::TO220DetailedModel>();
     to220->outer_shape_param.A2 = 0.6;
@@ -559,8 +587,11 @@ TEST_F(PropertyModelTest, ValidationRefusesWhatTheBuiltModelBreaks) {
     const PropertyModel model = BuildPowerDevicePropertyTree(*to220);
     EXPECT_FALSE(ValidatePowerDeviceParameters(ApplyPowerDeviceProperties(model.index, "TO-220"),
                                                model.index, "TO-220"));
-    EXPECT_EQ(Only(), L"The model of the part is not sound: chip_group / chip and "
-                      L"lead_group / lead(1) overlap.");
+    EXPECT_EQ(Only(), L"The model of the part is not sound: the solids that Inner shape parameter > "
+                      L"Offset, Chip > Size > X (mm), Chip > Size > Y (mm), Chip > Thickness (mm), "
+                      L"Outer shape parameter > b, Outer shape parameter > e, Outer shape parameter > "
+                      L"L, Inner shape parameter > Inner Lead place do not fit together. Inner shape "
+                      L"parameter > Offset is 1 mm; 2.51 mm or more passes this check.");
 }
 
 }  // namespace

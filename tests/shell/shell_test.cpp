@@ -474,7 +474,11 @@ TEST_F(ConfigSheet, ZeroAndNegativeValuesKeepThePageAndNameTheField) {
             book->SetSelection(ProgramConfigSheet::kFolderPage);
             EXPECT_EQ(book->GetSelection(), field.page) << field.name << " " << bad;
             ASSERT_EQ(messages.size(), 1u);
-            EXPECT_EQ(messages[0], wxString(L"Specify ") + field.name + L" greater than 0.");
+            // The field as the page labels it, and the least value that passes.
+            EXPECT_TRUE(messages[0].StartsWith(wxString(L"Specify ") + field.name +
+                                               L" greater than 0. "))
+                << messages[0];
+            EXPECT_TRUE(messages[0].EndsWith(L" or more passes this check.")) << messages[0];
         }
         field.text->ChangeValue(good);
         book->SetSelection(ProgramConfigSheet::kFolderPage);
@@ -487,7 +491,8 @@ TEST_F(ConfigSheet, ZeroAndNegativeValuesKeepThePageAndNameTheField) {
     EXPECT_FALSE(sheet.CheckPage(ProgramConfigSheet::kMaterialPage));
     resources::SetThreadLanguage(resources::kLanguageEnglish);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], wxString(L"流体の熱伝導率には0より大きい値を指定して下さい。"));
+    EXPECT_EQ(messages[0], wxString(L"流体の熱伝導率には0より大きい値を指定して下さい。 "
+                                    L"0.005 (W/(m·K)) 以上ならこの検査を通ります。"));
 }
 
 // A value beyond what any matter or mesh has keeps its page, with the setting's range and
@@ -502,8 +507,7 @@ TEST_F(ConfigSheet, ValuesOutsideTheirRangeKeepThePage) {
     book->SetSelection(ProgramConfigSheet::kFolderPage);
     EXPECT_EQ(book->GetSelection(), ProgramConfigSheet::kMaterialPage);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], wxString(L"Specify Thermal Conductivity of Fluid "
-                                    L"(material_property.fluid_thermal_conductivity) from 0.005 "
+    EXPECT_EQ(messages[0], wxString(L"Specify Thermal Conductivity of Fluid from 0.005 "
                                     L"to 3000 W/(m·K): 1000000 is more than the most conductive "
                                     L"solid."));
     sheet.ConductivityText()->ChangeValue("0.0256");
@@ -512,7 +516,7 @@ TEST_F(ConfigSheet, ValuesOutsideTheirRangeKeepThePage) {
     sheet.StandardLengthText(1)->ChangeValue("0.0001");
     EXPECT_FALSE(sheet.CheckPage(ProgramConfigSheet::kMeshPage));
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_TRUE(messages[0].StartsWith(L"Specify Standard length Y (mesh_division.standard_length.y)"))
+    EXPECT_TRUE(messages[0].StartsWith(L"Specify Standard length Y from 0.001 to 100"))
         << messages[0];
     sheet.StandardLengthText(1)->ChangeValue("0.5");
     EXPECT_TRUE(sheet.CheckPage(ProgramConfigSheet::kMeshPage));
