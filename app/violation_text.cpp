@@ -52,8 +52,10 @@ bool ModelFault(std::uint32_t message) {
         case r::IDS_MODEL_SOLIDS_OVERLAP:
         case r::IDS_MODEL_SOLIDS_TOUCH:
         case r::IDS_MODEL_SOLID_UNSUPPORTED:
-        case r::IDS_RULE_BLOCK_EMPTY: return true;
-        default: return false;
+        case r::IDS_RULE_BLOCK_EMPTY:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -111,21 +113,24 @@ std::wstring ViolationText(const pkg::RuleViolation& v) {
     std::wstring text =
         NamesItsRow(v.message)
             ? r::FormatString1(r::LoadText(v.message), GridRowText(*v.rows.front(), v.layer))
+        : v.message == r::IDS_MODEL_MATERIAL_VALUE || v.message == r::IDS_MODEL_MIXTURE_OUT_OF_RANGE
+            ? r::FormatString1(r::LoadText(r::IDS_MODEL_ROWS_MATERIAL), RowList(v.rows))
         : ModelFault(v.message)
             ? r::FormatString1(r::LoadText(r::IDS_MODEL_ROWS_DO_NOT_FIT), RowList(v.rows))
             : r::FormatString1(r::LoadText(v.message), Named(v.name, v.literal, v.layer)) + L" " +
                   r::FormatString1(r::LoadText(r::IDS_REFUSAL_ROWS), RowList(v.rows));
     if (v.side != pkg::BoundSide::kNone && NamesItsRow(v.message)) {
         // The message has just named the row.
-        text += L" " + FormatArguments(r::LoadText(r::IDS_REFUSAL_LEAST_PASSES),
-                                       {Wide(pkg::FormatBound(v.bound)), UnitText(*v.rows.front())});
+        text +=
+            L" " + FormatArguments(r::LoadText(r::IDS_REFUSAL_LEAST_PASSES),
+                                   {Wide(pkg::FormatBound(v.bound)), UnitText(*v.rows.front())});
     } else if (v.side != pkg::BoundSide::kNone) {
         const pkg::ParameterRange& row = *v.rows.front();
-        text += L" " + FormatArguments(r::LoadText(v.side == pkg::BoundSide::kAtLeast
-                                                        ? r::IDS_REFUSAL_AT_LEAST
-                                                        : r::IDS_REFUSAL_AT_MOST),
-                                       {GridRowText(row, v.layer), Wide(pkg::FormatBound(v.value)),
-                                        Wide(pkg::FormatBound(v.bound)), UnitText(row)});
+        text += L" " + FormatArguments(
+                           r::LoadText(v.side == pkg::BoundSide::kAtLeast ? r::IDS_REFUSAL_AT_LEAST
+                                                                          : r::IDS_REFUSAL_AT_MOST),
+                           {GridRowText(row, v.layer), Wide(pkg::FormatBound(v.value)),
+                            Wide(pkg::FormatBound(v.bound)), UnitText(row)});
     }
     return text;
 }

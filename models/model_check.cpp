@@ -194,29 +194,46 @@ std::vector<const char*> KeysPlacing(ParameterFamily family, Role role) {
     switch (family) {
         case ParameterFamily::kQFP:
             switch (role) {
-                case Role::kMold: return {"mold.size.x", "mold.size.y", "mold.thickness"};
-                case Role::kChip: return {"chip.size.x", "chip.size.y", "chip.thickness"};
-                case Role::kDieAttach: return {"bonded_part.thickness"};
-                case Role::kDiePad: return {"die_pad.size.x", "die_pad.size.y", "die_pad.depress"};
-                case Role::kLead: return {"lead.width", "lead.pitch", "outer_lead.length"};
+                case Role::kMold:
+                    return {"mold.size.x", "mold.size.y", "mold.thickness"};
+                case Role::kChip:
+                    return {"chip.size.x", "chip.size.y", "chip.thickness"};
+                case Role::kDieAttach:
+                    return {"bonded_part.thickness"};
+                case Role::kDiePad:
+                    return {"die_pad.size.x", "die_pad.size.y", "die_pad.depress"};
+                case Role::kLead:
+                    return {"lead.width", "lead.pitch", "outer_lead.length"};
                 case Role::kInnerLead:
                     return {"inner_lead.offset", "die_pad.size.x", "die_pad.size.y", "lead.width"};
-                case Role::kSuspensionLead: return {"suspension_lead.width", "die_pad.depress"};
-                case Role::kWire: return {"wire.diameter"};
-                default: return {};
+                case Role::kSuspensionLead:
+                    return {"suspension_lead.width", "die_pad.depress"};
+                case Role::kWire:
+                    return {"wire.diameter"};
+                default:
+                    return {};
             }
         case ParameterFamily::kBGA:
             switch (role) {
-                case Role::kMold: return {"mold.size.x", "mold.size.y", "mold.thickness"};
-                case Role::kChip: return {"chip.size.x", "chip.size.y", "chip.thickness"};
-                case Role::kDieAttach: return {"bonded_part.thickness"};
-                case Role::kBumps: return {"bump.thickness", "bump.diameter"};
+                case Role::kMold:
+                    return {"mold.size.x", "mold.size.y", "mold.thickness"};
+                case Role::kChip:
+                    return {"chip.size.x", "chip.size.y", "chip.thickness"};
+                case Role::kDieAttach:
+                    return {"bonded_part.thickness"};
+                case Role::kBumps:
+                    return {"bump.thickness", "bump.diameter"};
                 case Role::kWire:
-                    return {"wire.diameter", "board.wiring_area_size.x", "board.wiring_area_size.y"};
-                case Role::kBall: return {"solder_ball.diameter", "solder_ball.pitch"};
-                case Role::kVias: return {"via.outer_diameter", "via.pitch"};
-                case Role::kSubstrate: return {"board.size.x", "board.size.y"};
-                default: return {};
+                    return {"wire.diameter", "board.wiring_area_size.x",
+                            "board.wiring_area_size.y"};
+                case Role::kBall:
+                    return {"solder_ball.diameter", "solder_ball.pitch"};
+                case Role::kVias:
+                    return {"via.outer_diameter", "via.pitch"};
+                case Role::kSubstrate:
+                    return {"board.size.x", "board.size.y"};
+                default:
+                    return {};
             }
         case ParameterFamily::kPowerDevice:
             switch (role) {
@@ -226,7 +243,8 @@ std::vector<const char*> KeysPlacing(ParameterFamily family, Role role) {
                 case Role::kChip:
                     return {"inner_shape_param.offset", "chip.size.x", "chip.size.y",
                             "chip.thickness"};
-                case Role::kDieAttach: return {"bond.thickness"};
+                case Role::kDieAttach:
+                    return {"bond.thickness"};
                 case Role::kDiePad:
                     return {"inner_shape_param.diepad_x", "inner_shape_param.diepad_y"};
                 case Role::kPlate:
@@ -236,10 +254,72 @@ std::vector<const char*> KeysPlacing(ParameterFamily family, Role role) {
                 case Role::kPlateLead:
                     return {"outer_shape_param.b", "outer_shape_param.e", "outer_shape_param.L",
                             "inner_shape_param.inner_lead"};
+                default:
+                    return {};
+            }
+        default:
+            return {};
+    }
+}
+
+// The material values a solid of `role` is made of, or the counts and sizes that mix it, in
+// a family's grid.
+std::vector<const char*> MaterialKeys(ParameterFamily family, Role role) {
+    switch (family) {
+        case ParameterFamily::kQFP:
+            switch (role) {
+                case Role::kMold: return {"mold.thermal_conductivity", "mold.density"};
+                case Role::kChip: return {"chip.thermal_conductivity", "chip.density"};
+                case Role::kDieAttach:
+                    return {"bonded_part.thermal_conductivity", "bonded_part.density"};
+                case Role::kWire: return {"wire.thermal_conductivity", "mold.thermal_conductivity"};
+                case Role::kLead:
+                case Role::kInnerLead:
+                case Role::kDiePad:
+                case Role::kSuspensionLead:
+                    return {"lead.thermal_conductivity", "lead.density", "lead.pitch"};
+                default: return {};
+            }
+        case ParameterFamily::kBGA:
+            switch (role) {
+                case Role::kMold: return {"mold.thermal_conductivity", "mold.density"};
+                case Role::kChip: return {"chip.thermal_conductivity", "chip.density"};
+                case Role::kDieAttach:
+                    return {"bonded_part.thermal_conductivity", "bonded_part.density"};
+                case Role::kBumps: return {"bump.number", "bump.diameter"};
+                case Role::kWire: return {"wire.number.x", "wire.number.y", "wire.diameter"};
+                case Role::kSubstrate:
+                case Role::kVias:
+                    return {"board.ratio_of_wiring.layer_1", "board.thermal_conductivity(board)",
+                            "board.thermal_conductivity(wiring)"};
+                case Role::kBall: return {"solder_ball.diameter", "solder_ball.pitch"};
+                default: return {};
+            }
+        case ParameterFamily::kPowerDevice:
+            switch (role) {
+                case Role::kMold:
+                    return {"property.mold_thermal_conductivity", "property.mold_density",
+                            "property.mold_specific_heat"};
+                case Role::kPlate:
+                    return {"property.plate_thermal_conductivity", "property.plate_density",
+                            "property.plate_specific_heat"};
+                case Role::kDiePad:
+                    return {"property.diepad_thermal_conductivity", "property.diepad_density",
+                            "property.diepad_specific_heat"};
+                case Role::kLead:
+                case Role::kPlateLead:
+                    return {"property.lead_thermal_conductivity", "property.lead_density",
+                            "property.lead_specific_heat"};
+                case Role::kChip: return {"chip.thermal_conductivity", "chip.density"};
+                case Role::kDieAttach: return {"bond.thermal_conductivity", "bond.density"};
                 default: return {};
             }
         default: return {};
     }
+}
+
+bool MaterialFault(std::uint32_t message) {
+    return message == r::IDS_MODEL_MATERIAL_VALUE || message == r::IDS_MODEL_MIXTURE_OUT_OF_RANGE;
 }
 
 class ModelChecker {
@@ -271,9 +351,10 @@ public:
             const std::vector<double> k = Conductivities(m);
             const bool finite = std::all_of(k.begin(), k.end(), Positive) && Positive(m.density) &&
                                 Positive(m.specific_heat);
-            if (!finite) return Fail(r::IDS_MODEL_MATERIAL_VALUE, MaterialName(model, m));
             std::vector<Role> roles;
             RolesMadeOf(model.root, m.name, roles);
+            fault_.roles = roles;
+            if (!finite) return Fail(r::IDS_MODEL_MATERIAL_VALUE, MaterialName(model, m));
             for (Role role : roles) {
                 const std::vector<double> constituents = Constituents(package_, role);
                 if (!constituents.empty() && !BetweenConstituents(k, constituents)) {
@@ -334,9 +415,6 @@ private:
     }
 
     bool Fail(std::uint32_t message, const std::wstring& literal) {
-        if (message == r::IDS_MODEL_MATERIAL_VALUE || message == r::IDS_MODEL_MIXTURE_OUT_OF_RANGE) {
-            fault_.roles.clear();
-        }
         fault_.message = message;
         fault_.literal = literal;
         return false;
@@ -365,7 +443,8 @@ std::vector<const ParameterRange*> RowsOfKeys(const SemiconductorPackage& packag
         // Only the device's own outline letters and, with a die pad of its own, its size.
         for (const auto& field : pdevice::PowerDevice::OuterShapeFields()) {
             bool shown = false;
-            for (const auto& symbol : d->OutlineSymbols()) shown = shown || symbol.field == field.field;
+            for (const auto& symbol : d->OutlineSymbols())
+                shown = shown || symbol.field == field.field;
             if (!shown) hidden.push_back(std::string("outer_shape_param.") + field.name);
         }
         if (!TypeNameHas(package.TypeName(), kOwnDiePad)) {
@@ -397,6 +476,19 @@ std::vector<const ParameterRange*> RowsPlacing(const SemiconductorPackage& packa
     return RowsOfKeys(package, keys);
 }
 
+std::vector<const ParameterRange*> RowsMaking(const SemiconductorPackage& package,
+                                              const std::vector<Role>& roles) {
+    ParameterFamily family = ParameterFamily::kSettings;
+    if (dynamic_cast<const qfp::QFP*>(&package)) family = ParameterFamily::kQFP;
+    if (dynamic_cast<const bga::BGA*>(&package)) family = ParameterFamily::kBGA;
+    if (dynamic_cast<const pdevice::PowerDevice*>(&package)) family = ParameterFamily::kPowerDevice;
+    std::vector<std::string> keys;
+    for (Role role : roles) {
+        for (const char* key : MaterialKeys(family, role)) keys.push_back(key);
+    }
+    return RowsOfKeys(package, keys);
+}
+
 RuleViolation CheckBuiltModel(const DetailedModel& model) {
     const auto* package = dynamic_cast<const SemiconductorPackage*>(&model);
     ModelChecker checker(model);
@@ -408,7 +500,10 @@ RuleViolation CheckBuiltModel(const DetailedModel& model) {
     } else if (!checker.Materials(model)) {
         fault = checker.Result();
     }
-    if (fault && package) fault.rows = RowsPlacing(*package, fault.roles);
+    if (fault && package) {
+        fault.rows = MaterialFault(fault.message) ? RowsMaking(*package, fault.roles)
+                                                  : RowsPlacing(*package, fault.roles);
+    }
     return fault;
 }
 

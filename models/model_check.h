@@ -34,6 +34,10 @@ RuleViolation CheckBuiltModel(const DetailedModel& model);
 // `package`'s family, each once, leaving out the rows its type's grid does not show.
 std::vector<const ParameterRange*> RowsPlacing(const SemiconductorPackage& package,
                                                const std::vector<Role>& roles);
+// The rows of the parameter table whose values make up the materials of solids of `roles`:
+// their conductivities and densities, or the counts and sizes that set a mixture.
+std::vector<const ParameterRange*> RowsMaking(const SemiconductorPackage& package,
+                                              const std::vector<Role>& roles);
 // The rows of `keys` (part-file keys) in `package`'s family and type, in order, leaving out
 // those its type's grid does not show.
 std::vector<const ParameterRange*> RowsOfKeys(const SemiconductorPackage& package,

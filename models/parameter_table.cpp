@@ -295,9 +295,9 @@ void AddPowerDevice(std::vector<ParameterRange>& t) {
                        r::IDS_WHY_LARGEST_OFFSET, r::IDS_CHECK_OFFSET));
     // The SOT-223's offset shifts the chip from the body's middle either way: 0 centres it.
     // The chip staying on its die pad bounds it further.
-    ParameterRange shift = Length(f, "inner_shape_param.offset", -20.0, 20.0,
-                                  r::IDS_WHY_LARGEST_OFFSET, r::IDS_WHY_LARGEST_OFFSET,
-                                  r::IDS_CHECK_OFFSET);
+    ParameterRange shift =
+        Length(f, "inner_shape_param.offset", -20.0, 20.0, r::IDS_WHY_LARGEST_OFFSET,
+               r::IDS_WHY_LARGEST_OFFSET, r::IDS_CHECK_OFFSET);
     shift.type_name = "SOT-223";
     t.push_back(shift);
     t.push_back(Length(f, "inner_shape_param.inner_lead", 0.01, 40.0, r::IDS_WHY_SHORTEST_LEAD,
@@ -359,13 +359,13 @@ std::string LayerKey(const std::string& key, int layer) {
 // Collects a package's values in table order, each found by its row key.
 class ValueList {
 public:
-    explicit ValueList(F family, std::string type_name = std::string())
-        : family_(family), type_name_(std::move(type_name)) {}
+  explicit ValueList(F family, std::string type_name = std::string())
+      : family_(family), type_name_(std::move(type_name)) {}
 
-    void Add(const std::string& key, double value, bool used, int layer = -1) {
-        const ParameterRange* row = FindParameterRange(family_, key, type_name_);
-        if (row == nullptr) return;  // every key has a row; the table test holds it
-        values_.push_back({row, LayerKey(key, layer), layer, value, used});
+  void Add(const std::string& key, double value, bool used, int layer = -1) {
+      const ParameterRange* row = FindParameterRange(family_, key, type_name_);
+      if (row == nullptr) return;  // every key has a row; the table test holds it
+      values_.push_back({row, LayerKey(key, layer), layer, value, used});
     }
     // `group`.x and `group`.y.
     void XYValues(const std::string& group, const XY& xy, bool used) {
@@ -801,7 +801,9 @@ using PlaceKey = std::pair<F, std::string>;
 
 void AddPlaces(std::map<PlaceKey, GridPlace>& places) {
     const auto add = [&](F f, const std::string& key, std::uint32_t group, std::uint32_t sub,
-                         std::uint32_t label) { places[{f, key}] = GridPlace{group, sub, label, {}}; };
+                         std::uint32_t label) {
+        places[{f, key}] = GridPlace{group, sub, label, {}};
+    };
     const auto size = [&](F f, const std::string& key, std::uint32_t group, std::uint32_t sub) {
         add(f, key + ".x", group, sub, r::IDS_PROP_X);
         add(f, key + ".y", group, sub, r::IDS_PROP_Y);
@@ -885,10 +887,8 @@ void AddPlaces(std::map<PlaceKey, GridPlace>& places) {
     add(f, "solder_ball.number(ALL).y", r::IDS_PROP_SOLDER_BALL, 0, r::IDS_PROP_ALL_LINES_Y);
     add(f, "solder_ball.number(Out).x", r::IDS_PROP_SOLDER_BALL, 0, r::IDS_PROP_OUTER_LINES_X);
     add(f, "solder_ball.number(Out).y", r::IDS_PROP_SOLDER_BALL, 0, r::IDS_PROP_OUTER_LINES_Y);
-    add(f, "solder_ball.number(Center).x", r::IDS_PROP_SOLDER_BALL, 0,
-        r::IDS_PROP_CENTER_LINES_X);
-    add(f, "solder_ball.number(Center).y", r::IDS_PROP_SOLDER_BALL, 0,
-        r::IDS_PROP_CENTER_LINES_Y);
+    add(f, "solder_ball.number(Center).x", r::IDS_PROP_SOLDER_BALL, 0, r::IDS_PROP_CENTER_LINES_X);
+    add(f, "solder_ball.number(Center).y", r::IDS_PROP_SOLDER_BALL, 0, r::IDS_PROP_CENTER_LINES_Y);
     usual(f, "mold", r::IDS_PROP_MOLD);
     usual(f, "chip", r::IDS_PROP_CHIP);
     usual(f, "bonded_part", r::IDS_PROP_DIE_BONDING);
@@ -920,9 +920,9 @@ void AddPlaces(std::map<PlaceKey, GridPlace>& places) {
     add(f, "bond.thickness", r::IDS_PROP_DIE_BONDING, 0, r::IDS_PROP_THICKNESS);
     usual(f, "chip", r::IDS_PROP_CHIP);
     usual(f, "bond", r::IDS_PROP_DIE_BONDING);
-    for (const auto& [part, id] : {std::pair{"mold", r::IDS_PROP_MOLD}, std::pair{"lead", r::IDS_PROP_LEAD},
-                                   std::pair{"plate", r::IDS_PROP_PLATE},
-                                   std::pair{"diepad", r::IDS_PROP_DIE_PAD}}) {
+    for (const auto& [part, id] :
+         {std::pair{"mold", r::IDS_PROP_MOLD}, std::pair{"lead", r::IDS_PROP_LEAD},
+          std::pair{"plate", r::IDS_PROP_PLATE}, std::pair{"diepad", r::IDS_PROP_DIE_PAD}}) {
         const std::string p = std::string("property.") + part;
         material(f, p + "_thermal_conductivity", p + "_density", p + "_specific_heat", id);
     }

@@ -248,46 +248,51 @@ struct LeadFrameCopy {
     bool four_sided;
 
     explicit LeadFrameCopy(const QFPRuleInput& p)
-        : mold(p.mold), lead(p.lead), outer_lead(p.outer_lead), chip(p.chip),
-          die_pad(p.die_pad), bonded_part(p.bonded_part), inner_lead(p.inner_lead),
-          wire(p.wire), suspension_lead(p.suspension_lead), composition(p.composition),
+        : mold(p.mold),
+          lead(p.lead),
+          outer_lead(p.outer_lead),
+          chip(p.chip),
+          die_pad(p.die_pad),
+          bonded_part(p.bonded_part),
+          inner_lead(p.inner_lead),
+          wire(p.wire),
+          suspension_lead(p.suspension_lead),
+          composition(p.composition),
           four_sided(p.four_sided) {}
     QFPRuleInput Input() const {
-        return {mold,       lead,      outer_lead,      chip,        die_pad,   bonded_part,
-                inner_lead, wire,      suspension_lead, composition, four_sided};
+        return {mold,       lead, outer_lead,      chip,        die_pad,   bonded_part,
+                inner_lead, wire, suspension_lead, composition, four_sided};
     }
     Slot SlotOf(const std::string& key) {
-        if (Slot s = Find<std::int32_t>({{"lead.number_of_xmin_xmax_lead",
-                                          &lead.number_of_xmin_xmax_lead},
-                                         {"lead.number_of_ymin_ymax_lead",
-                                          &lead.number_of_ymin_ymax_lead}},
-                                        key)) {
+        if (Slot s = Find<std::int32_t>(
+                {{"lead.number_of_xmin_xmax_lead", &lead.number_of_xmin_xmax_lead},
+                 {"lead.number_of_ymin_ymax_lead", &lead.number_of_ymin_ymax_lead}},
+                key)) {
             return s;
         }
-        return Find<double>({{"mold.size.x", &mold.size.x},
-                             {"mold.size.y", &mold.size.y},
-                             {"mold.thickness", &mold.thickness},
-                             {"lead.width", &lead.width},
-                             {"lead.pitch", &lead.pitch},
-                             {"lead.thickness", &lead.thickness},
-                             {"outer_lead.length", &outer_lead.length},
-                             {"outer_lead.stand_off", &outer_lead.stand_off},
-                             {"outer_lead.length_of_mouting_area",
-                              &outer_lead.length_of_mouting_area},
-                             {"outer_lead.height_from_bottom_of_mold",
-                              &outer_lead.height_from_bottom_of_mold},
-                             {"chip.size.x", &chip.size.x},
-                             {"chip.size.y", &chip.size.y},
-                             {"chip.thickness", &chip.thickness},
-                             {"chip.rate_of_heating", &chip.rate_of_heating},
-                             {"die_pad.size.x", &die_pad.size.x},
-                             {"die_pad.size.y", &die_pad.size.y},
-                             {"die_pad.depress", &die_pad.depress},
-                             {"bonded_part.thickness", &bonded_part.thickness},
-                             {"inner_lead.offset", &inner_lead.offset},
-                             {"wire.diameter", &wire.diameter},
-                             {"suspension_lead.width", &suspension_lead.width}},
-                            key);
+        return Find<double>(
+            {{"mold.size.x", &mold.size.x},
+             {"mold.size.y", &mold.size.y},
+             {"mold.thickness", &mold.thickness},
+             {"lead.width", &lead.width},
+             {"lead.pitch", &lead.pitch},
+             {"lead.thickness", &lead.thickness},
+             {"outer_lead.length", &outer_lead.length},
+             {"outer_lead.stand_off", &outer_lead.stand_off},
+             {"outer_lead.length_of_mouting_area", &outer_lead.length_of_mouting_area},
+             {"outer_lead.height_from_bottom_of_mold", &outer_lead.height_from_bottom_of_mold},
+             {"chip.size.x", &chip.size.x},
+             {"chip.size.y", &chip.size.y},
+             {"chip.thickness", &chip.thickness},
+             {"chip.rate_of_heating", &chip.rate_of_heating},
+             {"die_pad.size.x", &die_pad.size.x},
+             {"die_pad.size.y", &die_pad.size.y},
+             {"die_pad.depress", &die_pad.depress},
+             {"bonded_part.thickness", &bonded_part.thickness},
+             {"inner_lead.offset", &inner_lead.offset},
+             {"wire.diameter", &wire.diameter},
+             {"suspension_lead.width", &suspension_lead.width}},
+            key);
     }
 };
 
@@ -304,8 +309,15 @@ struct GridArrayCopy {
     bool fcbga;
 
     explicit GridArrayCopy(const BGARuleInput& p)
-        : mold(p.mold), chip(p.chip), bonded_part(p.bonded_part), bump(p.bump), wire(p.wire),
-          board(p.board), via(p.via), solder_ball(p.solder_ball), composition(p.composition),
+        : mold(p.mold),
+          chip(p.chip),
+          bonded_part(p.bonded_part),
+          bump(p.bump),
+          wire(p.wire),
+          board(p.board),
+          via(p.via),
+          solder_ball(p.solder_ball),
+          composition(p.composition),
           fcbga(p.fcbga) {}
     BGARuleInput Input() const {
         return {mold, chip, bonded_part, bump, wire, board, via, solder_ball, composition, fcbga};
@@ -315,19 +327,19 @@ struct GridArrayCopy {
         if (key.rfind("board.", 0) == 0 || key.rfind("chip.size", 0) == 0) {
             derive_lengths = true;
         }
-        if (Slot s = Find<std::int32_t>(
-                {{"bump.number", &bump.number},
-                 {"wire.number.x", &wire.number.x},
-                 {"wire.number.y", &wire.number.y},
-                 {"via.number.x", &via.number.x},
-                 {"via.number.y", &via.number.y},
-                 {"solder_ball.number(ALL).x", &solder_ball.number_all.x},
-                 {"solder_ball.number(ALL).y", &solder_ball.number_all.y},
-                 {"solder_ball.number(Out).x", &solder_ball.number_out.x},
-                 {"solder_ball.number(Out).y", &solder_ball.number_out.y},
-                 {"solder_ball.number(Center).x", &solder_ball.number_center.x},
-                 {"solder_ball.number(Center).y", &solder_ball.number_center.y}},
-                key)) {
+        if (Slot s =
+                Find<std::int32_t>({{"bump.number", &bump.number},
+                                    {"wire.number.x", &wire.number.x},
+                                    {"wire.number.y", &wire.number.y},
+                                    {"via.number.x", &via.number.x},
+                                    {"via.number.y", &via.number.y},
+                                    {"solder_ball.number(ALL).x", &solder_ball.number_all.x},
+                                    {"solder_ball.number(ALL).y", &solder_ball.number_all.y},
+                                    {"solder_ball.number(Out).x", &solder_ball.number_out.x},
+                                    {"solder_ball.number(Out).y", &solder_ball.number_out.y},
+                                    {"solder_ball.number(Center).x", &solder_ball.number_center.x},
+                                    {"solder_ball.number(Center).y", &solder_ball.number_center.y}},
+                                   key)) {
             return s;
         }
         return Find<double>({{"mold.size.x", &mold.size.x},
@@ -373,12 +385,15 @@ struct DeviceCopy {
     std::string type_name;
 
     explicit DeviceCopy(const PowerDeviceRuleInput& p)
-        : inner_shape_param(p.inner_shape_param), outer_shape_param(p.outer_shape_param),
-          chip(p.chip), bond(p.bond), property(p.property), composition(p.composition),
+        : inner_shape_param(p.inner_shape_param),
+          outer_shape_param(p.outer_shape_param),
+          chip(p.chip),
+          bond(p.bond),
+          property(p.property),
+          composition(p.composition),
           type_name(p.type_name) {}
     PowerDeviceRuleInput Input() const {
-        return {inner_shape_param, outer_shape_param, chip, bond, property, composition,
-                type_name};
+        return {inner_shape_param, outer_shape_param, chip, bond, property, composition, type_name};
     }
     Slot SlotOf(const std::string& key) {
         for (const auto& field : pdevice::PowerDevice::OuterShapeFields()) {
@@ -464,7 +479,8 @@ void FindBound(RuleViolation& v, const Copy& given, const Refuses& refuses, std:
             }
             passing = slot.Set(passing, side);
             passing = Rounded(copy, slot, passing, side, row, refuses);
-            if (best_side == BoundSide::kNone || std::fabs(passing - value) < std::fabs(best - value)) {
+            if (best_side == BoundSide::kNone ||
+                std::fabs(passing - value) < std::fabs(best - value)) {
                 best_side = side;
                 best = passing;
             }
@@ -527,7 +543,8 @@ bool LeadFrameWiresFitEdges(const LeadFrame& p) {
                WiresFitEdge(p.lead.number_of_ymin_ymax_lead, d, p.chip.size.x);
     }
     const int n = p.lead.number_of_xmin_xmax_lead;
-    const int wrapped = n > 1 ? LeadFrameModel<qfp::QFPDetailedModel>(p)->RouteSopLeads().wrapped : 0;
+    const int wrapped =
+        n > 1 ? LeadFrameModel<qfp::QFPDetailedModel>(p)->RouteSopLeads().wrapped : 0;
     return WiresFitEdge(n - 2.0 * wrapped, d, p.chip.size.y) &&
            WiresFitEdge(wrapped, d, p.chip.size.x / 2.0);
 }
@@ -541,66 +558,89 @@ const std::vector<FactRule<QFPRuleInput>>& QFPRuleRows() {
         // The chip sits on the die pad and may overhang a small one; both inside the mold.
         {r::IDS_RULE_CHIP_IN_MOLD, 0, nullptr,
          [](const LeadFrame& p) { return Inside(p.chip.size, p.mold.size); }, kChipInMoldKeys},
-        {r::IDS_RULE_DIE_PAD_IN_MOLD, 0, nullptr,
+        {r::IDS_RULE_DIE_PAD_IN_MOLD,
+         0,
+         nullptr,
          [](const LeadFrame& p) { return Inside(p.die_pad.size, p.mold.size); },
          {"die_pad.size.x", "die_pad.size.y", "mold.size.x", "mold.size.y"}},
         // The leads of a side are centred on it: the Xmin/Xmax leads run along y.
-        {r::IDS_RULE_LEAD_PITCH_GAP, 0, nullptr,
+        {r::IDS_RULE_LEAD_PITCH_GAP,
+         0,
+         nullptr,
          [](const LeadFrame& p) { return Clear(p.lead.width, p.lead.pitch); },
          {"lead.pitch", "lead.width"}},
-        {r::IDS_RULE_LEADS_X_FIT, 0, nullptr,
+        {r::IDS_RULE_LEADS_X_FIT,
+         0,
+         nullptr,
          [](const LeadFrame& p) {
              return AtMost(RowExtent(p.lead.number_of_xmin_xmax_lead, p.lead.pitch, p.lead.width),
                            p.mold.size.y);
          },
          {"lead.number_of_xmin_xmax_lead", "lead.pitch", "lead.width", "mold.size.y"}},
-        {r::IDS_RULE_LEADS_Y_FIT, 0, [](const LeadFrame& p) { return p.four_sided; },
+        {r::IDS_RULE_LEADS_Y_FIT,
+         0,
+         [](const LeadFrame& p) { return p.four_sided; },
          [](const LeadFrame& p) {
              return AtMost(RowExtent(p.lead.number_of_ymin_ymax_lead, p.lead.pitch, p.lead.width),
                            p.mold.size.x);
          },
          {"lead.number_of_ymin_ymax_lead", "lead.pitch", "lead.width", "mold.size.x"}},
         // A gull wing: the foot holds the riser, the shoulder runs on to the mold edge.
-        {r::IDS_RULE_OUTER_LEAD_SHAPE, 0, nullptr,
+        {r::IDS_RULE_OUTER_LEAD_SHAPE,
+         0,
+         nullptr,
          [](const LeadFrame& p) {
              return p.lead.thickness <= p.outer_lead.length_of_mouting_area &&
                     p.outer_lead.length_of_mouting_area < p.outer_lead.length;
          },
          {"outer_lead.length_of_mouting_area", "outer_lead.length", "lead.thickness"}},
-        {r::IDS_RULE_LEADS_IN_MOLD_HEIGHT, 0, nullptr,
+        {r::IDS_RULE_LEADS_IN_MOLD_HEIGHT,
+         0,
+         nullptr,
          [](const LeadFrame& p) {
              return AtMost(p.outer_lead.height_from_bottom_of_mold + p.lead.thickness,
                            p.mold.thickness);
          },
          {"outer_lead.height_from_bottom_of_mold", "lead.thickness", "mold.thickness"}},
-        {r::IDS_RULE_DIE_PAD_ABOVE_MOLD_BOTTOM, 0, nullptr,
+        {r::IDS_RULE_DIE_PAD_ABOVE_MOLD_BOTTOM,
+         0,
+         nullptr,
          [](const LeadFrame& p) {
              return AtMost(p.die_pad.depress, p.outer_lead.height_from_bottom_of_mold);
          },
          {"die_pad.depress", "outer_lead.height_from_bottom_of_mold"}},
-        {r::IDS_RULE_CHIP_IN_MOLD_HEIGHT, 0, nullptr,
+        {r::IDS_RULE_CHIP_IN_MOLD_HEIGHT,
+         0,
+         nullptr,
          [](const LeadFrame& p) { return AtMost(ChipTopInMold(p), p.mold.thickness); },
          {"mold.thickness", "chip.thickness", "die_pad.depress", "bonded_part.thickness"}},
         // The wires loop over the chip's top, under the mold's.
-        {r::IDS_RULE_WIRES_UNDER_MOLD_TOP, 0, BondWired,
+        {r::IDS_RULE_WIRES_UNDER_MOLD_TOP,
+         0,
+         BondWired,
          [](const LeadFrame& p) {
              return AtMost(ChipTopInMold(p) + p.wire.diameter, p.mold.thickness);
          },
          {"mold.thickness", "wire.diameter"}},
-        {r::IDS_RULE_SUSPENSION_ON_DIE_PAD, 0,
+        {r::IDS_RULE_SUSPENSION_ON_DIE_PAD,
+         0,
          [](const LeadFrame& p) { return p.composition.suspension; },
          [](const LeadFrame& p) {
              return p.suspension_lead.width <= std::min(p.die_pad.size.x, p.die_pad.size.y);
          },
          {"suspension_lead.width", "die_pad.size.x", "die_pad.size.y"}},
         // The wires' fans run down from the chip's top and must stay clear of the die pad.
-        {r::IDS_RULE_WIRE_WITHIN_CHIP, 0, BondWired,
+        {r::IDS_RULE_WIRE_WITHIN_CHIP,
+         0,
+         BondWired,
          [](const LeadFrame& p) {
              return AtMost(p.wire.diameter, p.chip.thickness + AttachThickness(p));
          },
          {"wire.diameter", "chip.thickness"}},
         // The inner leads run from the mold edge to their tips offset beside the die pad.
-        {r::IDS_RULE_INNER_LEADS_IN_MOLD, 0, nullptr,
+        {r::IDS_RULE_INNER_LEADS_IN_MOLD,
+         0,
+         nullptr,
          [](const LeadFrame& p) {
              // Leads of some length: their tips short of the mold's edge by more than the
              // rounding of the sum.
@@ -612,7 +652,9 @@ const std::vector<FactRule<QFPRuleInput>>& QFPRuleRows() {
         // The fill fractions as the models compute them: the wire regions' share of wire
         // and, in a QFP's simplified model, each side's inner-lead fan's share of lead (a
         // SOP's inner leads take the share of their row, which the lead pitch bounds).
-        {r::IDS_RULE_WIRES_FILL, 0, BondWired,
+        {r::IDS_RULE_WIRES_FILL,
+         0,
+         BondWired,
          [](const LeadFrame& p) {
              const auto m = SimplifiedLeadFrame(p);
              for (double f : m->WireFractions()) {
@@ -622,10 +664,15 @@ const std::vector<FactRule<QFPRuleInput>>& QFPRuleRows() {
          },
          {"wire.diameter", "inner_lead.offset", "die_pad.size.x", "die_pad.size.y"}},
         // One wire per lead, bonded along the die edge that faces the lead's side.
-        {r::IDS_RULE_WIRES_ON_DIE_EDGE, 0, BondWired, LeadFrameWiresFitEdges,
+        {r::IDS_RULE_WIRES_ON_DIE_EDGE,
+         0,
+         BondWired,
+         LeadFrameWiresFitEdges,
          {"chip.size.y", "chip.size.x", "wire.diameter", "lead.number_of_xmin_xmax_lead",
           "lead.number_of_ymin_ymax_lead"}},
-        {r::IDS_RULE_INNER_LEADS_FILL, 0, [](const LeadFrame& p) { return p.four_sided; },
+        {r::IDS_RULE_INNER_LEADS_FILL,
+         0,
+         [](const LeadFrame& p) { return p.four_sided; },
          [](const LeadFrame& p) {
              const auto m = SimplifiedLeadFrame(p);
              const double x = m->FanFraction(true), y = m->FanFraction(false);
@@ -642,16 +689,18 @@ RuleViolation CheckRuleRows(const std::vector<FactRule<QFPRuleInput>>& rows,
     if (RuleViolation broken = FirstBroken(rows, part, skip, i)) {
         const auto& rule = rows[i];
         broken.rows = RowsOfKeys(*LeadFrameModel<qfp::QFPDetailedModel>(part), rule.keys);
-        FindBound(broken, LeadFrameCopy(part),
-                  [&rule](const LeadFrameCopy& c) { return static_cast<bool>(RunRule(rule, c.Input())); },
-                  broken.rows.size());
+        FindBound(
+            broken, LeadFrameCopy(part),
+            [&rule](const LeadFrameCopy& c) { return static_cast<bool>(RunRule(rule, c.Input())); },
+            broken.rows.size());
         return broken;
     }
     RuleViolation fault = CheckQFPGeometry(part);
     if (fault) {
-        FindBound(fault, LeadFrameCopy(part),
-                  [](const LeadFrameCopy& c) { return static_cast<bool>(CheckQFPGeometry(c.Input())); },
-                  1);
+        FindBound(
+            fault, LeadFrameCopy(part),
+            [](const LeadFrameCopy& c) { return static_cast<bool>(CheckQFPGeometry(c.Input())); },
+            1);
     }
     return fault;
 }
@@ -678,7 +727,9 @@ const std::vector<FactRule<BGARuleInput>>& BGARuleRows() {
     static const std::vector<FactRule<BGA>> kRows = {
         {r::IDS_RULE_HEAT_FLUX, 0, nullptr, [](const BGA& p) { return HeatWithinChip(p.chip); },
          kHeatKeys},
-        {r::IDS_RULE_BALL_LINES, 0, [](const BGA& p) { return p.solder_ball.layout >= 1; },
+        {r::IDS_RULE_BALL_LINES,
+         0,
+         [](const BGA& p) { return p.solder_ball.layout >= 1; },
          [](const BGA& p) {
              // The outer rings leave a depopulated centre, and the centre block lies in it.
              const auto& all = p.solder_ball.number_all;
@@ -690,27 +741,40 @@ const std::vector<FactRule<BGARuleInput>>& BGARuleRows() {
                      (centre.x <= all.x - 2 * out.x && centre.y <= all.y - 2 * out.y));
          },
          {"solder_ball.number(Out).x", "solder_ball.number(Out).y", "solder_ball.number(Center).x",
-          "solder_ball.number(Center).y", "solder_ball.number(ALL).x", "solder_ball.number(ALL).y"}},
-        {r::IDS_RULE_VIA_COATING, 0, Vias,
+          "solder_ball.number(Center).y", "solder_ball.number(ALL).x",
+          "solder_ball.number(ALL).y"}},
+        {r::IDS_RULE_VIA_COATING,
+         0,
+         Vias,
          [](const BGA& p) { return AtMost(2.0 * p.via.thick_of_coat, p.via.outer_diameter); },
          {"via.thick_of_coat", "via.outer_diameter"}},
-        {r::IDS_RULE_VIA_PITCH_GAP, 0, Vias,
+        {r::IDS_RULE_VIA_PITCH_GAP,
+         0,
+         Vias,
          [](const BGA& p) { return Clear(p.via.outer_diameter, p.via.pitch); },
          {"via.pitch", "via.outer_diameter"}},
-        {r::IDS_RULE_VIAS_FIT, 0, Vias,
+        {r::IDS_RULE_VIAS_FIT,
+         0,
+         Vias,
          [](const BGA& p) {
              const auto& v = p.via;
              return AtMost(RowExtent(v.number.x, v.pitch, v.outer_diameter), p.board.size.x) &&
                     AtMost(RowExtent(v.number.y, v.pitch, v.outer_diameter), p.board.size.y);
          },
          {"via.number.x", "via.number.y", "via.pitch", "board.size.x", "board.size.y"}},
-        {r::IDS_RULE_BALL_PITCH_GAP, 0, nullptr,
+        {r::IDS_RULE_BALL_PITCH_GAP,
+         0,
+         nullptr,
          [](const BGA& p) { return Clear(p.solder_ball.diameter, p.solder_ball.pitch); },
          {"solder_ball.pitch", "solder_ball.diameter"}},
-        {r::IDS_RULE_BALL_HEIGHT, 0, nullptr,
+        {r::IDS_RULE_BALL_HEIGHT,
+         0,
+         nullptr,
          [](const BGA& p) { return AtMost(p.solder_ball.height, p.solder_ball.diameter); },
          {"solder_ball.height", "solder_ball.diameter"}},
-        {r::IDS_RULE_BALLS_FIT, 0, nullptr,
+        {r::IDS_RULE_BALLS_FIT,
+         0,
+         nullptr,
          [](const BGA& p) {
              const auto& b = p.solder_ball;
              return AtMost(RowExtent(b.number_all.x, b.pitch, b.diameter), p.board.size.x) &&
@@ -718,12 +782,16 @@ const std::vector<FactRule<BGARuleInput>>& BGARuleRows() {
          },
          {"solder_ball.number(ALL).x", "solder_ball.number(ALL).y", "solder_ball.pitch",
           "board.size.x", "board.size.y"}},
-        {r::IDS_RULE_MOLD_ON_BOARD, 0, nullptr,
+        {r::IDS_RULE_MOLD_ON_BOARD,
+         0,
+         nullptr,
          [](const BGA& p) { return Inside(p.mold.size, p.board.size); },
          {"mold.size.x", "mold.size.y", "board.size.x", "board.size.y"}},
         {r::IDS_RULE_CHIP_IN_MOLD, 0, nullptr,
          [](const BGA& p) { return Inside(p.chip.size, p.mold.size); }, kChipInMoldKeys},
-        {r::IDS_RULE_LAND_ON_BOARD, 0, Pbga,
+        {r::IDS_RULE_LAND_ON_BOARD,
+         0,
+         Pbga,
          [](const BGA& p) {
              return Inside(p.board.land_size, p.board.size) &&
                     AtMost(2.0 * p.board.wiring_area_size.x, p.board.size.x) &&
@@ -732,7 +800,9 @@ const std::vector<FactRule<BGARuleInput>>& BGARuleRows() {
          {"board.land_size.x", "board.land_size.y", "board.wiring_area_size.x",
           "board.wiring_area_size.y", "board.size.x", "board.size.y"}},
         // The mold stands on the substrate's top; die attach or bumps and the chip within it.
-        {r::IDS_RULE_CHIP_IN_MOLD_HEIGHT, 0, nullptr,
+        {r::IDS_RULE_CHIP_IN_MOLD_HEIGHT,
+         0,
+         nullptr,
          [](const BGA& p) {
              return AtMost(AttachThickness(p) + (p.fcbga ? p.bump.thickness : 0.0) +
                                p.chip.thickness,
@@ -740,32 +810,42 @@ const std::vector<FactRule<BGARuleInput>>& BGARuleRows() {
          },
          {"mold.thickness", "chip.thickness", "bonded_part.thickness", "bump.thickness"}},
         // The bumps stand side by side under the chip, no more densely than equal discs.
-        {r::IDS_RULE_BUMP_WITHIN_CHIP, 0, Fcbga,
+        {r::IDS_RULE_BUMP_WITHIN_CHIP,
+         0,
+         Fcbga,
          [](const BGA& p) {
              return AtMost(p.bump.diameter, std::min(p.chip.size.x, p.chip.size.y));
          },
          {"bump.diameter", "chip.size.x", "chip.size.y"}},
-        {r::IDS_RULE_BUMPS_PACKING, 0, Fcbga,
+        {r::IDS_RULE_BUMPS_PACKING,
+         0,
+         Fcbga,
          [](const BGA& p) {
              return p.bump.number * kPi * (p.bump.diameter * p.bump.diameter) / 4.0 <=
                     kDiscPackingLimit * p.chip.size.x * p.chip.size.y;
          },
          {"bump.number", "bump.diameter", "chip.size.x", "chip.size.y"}},
         // The wires' fans run down from the chip's top and stay clear of the substrate.
-        {r::IDS_RULE_WIRE_WITHIN_CHIP, 0, Wired,
+        {r::IDS_RULE_WIRE_WITHIN_CHIP,
+         0,
+         Wired,
          [](const BGA& p) {
              return AtMost(p.wire.diameter, p.chip.thickness + AttachThickness(p));
          },
          {"wire.diameter", "chip.thickness"}},
         // The wires loop over the chip's top, under the mold's.
-        {r::IDS_RULE_WIRES_UNDER_MOLD_TOP, 0, Wired,
+        {r::IDS_RULE_WIRES_UNDER_MOLD_TOP,
+         0,
+         Wired,
          [](const BGA& p) {
              return AtMost(AttachThickness(p) + p.chip.thickness + p.wire.diameter,
                            p.mold.thickness);
          },
          {"mold.thickness", "wire.diameter"}},
         // One wire's cross-section per wire across each fan, from chip edge to wire ring.
-        {r::IDS_RULE_WIRES_FILL, 0, Wired,
+        {r::IDS_RULE_WIRES_FILL,
+         0,
+         Wired,
          [](const BGA& p) {
              return AtMost(p.wire.number.x * p.wire.diameter, p.chip.size.y + p.wire.length.y) &&
                     AtMost(p.wire.number.y * p.wire.diameter, p.chip.size.x + p.wire.length.x);
@@ -773,7 +853,9 @@ const std::vector<FactRule<BGARuleInput>>& BGARuleRows() {
          {"wire.number.x", "wire.number.y", "wire.diameter", "board.wiring_area_size.x",
           "board.wiring_area_size.y"}},
         // A left/right fan's wires bond along the die edge along y, a top/bottom fan's along x.
-        {r::IDS_RULE_WIRES_ON_DIE_EDGE, 0, Wired,
+        {r::IDS_RULE_WIRES_ON_DIE_EDGE,
+         0,
+         Wired,
          [](const BGA& p) {
              return WiresFitEdge(p.wire.number.x, p.wire.diameter, p.chip.size.y) &&
                     WiresFitEdge(p.wire.number.y, p.wire.diameter, p.chip.size.x);
@@ -782,19 +864,25 @@ const std::vector<FactRule<BGARuleInput>>& BGARuleRows() {
         // The wires end at the first layer's wiring area and drop to it there, a wire's
         // diameter further out, all inside the mold. The lengths are what the wiring area
         // leaves between it and the chip, so the message names the wiring area.
-        {r::IDS_RULE_WIRES_IN_MOLD, r::IDS_NAME_WIRING_AREA_X, Wired,
+        {r::IDS_RULE_WIRES_IN_MOLD,
+         r::IDS_NAME_WIRING_AREA_X,
+         Wired,
          [](const BGA& p) {
              return AtMost(p.chip.size.x + 2.0 * (p.wire.length.x + p.wire.diameter),
                            p.mold.size.x);
          },
          {"board.wiring_area_size.x", "wire.diameter", "mold.size.x"}},
-        {r::IDS_RULE_WIRES_IN_MOLD, r::IDS_NAME_WIRING_AREA_Y, Wired,
+        {r::IDS_RULE_WIRES_IN_MOLD,
+         r::IDS_NAME_WIRING_AREA_Y,
+         Wired,
          [](const BGA& p) {
              return AtMost(p.chip.size.y + 2.0 * (p.wire.length.y + p.wire.diameter),
                            p.mold.size.y);
          },
          {"board.wiring_area_size.y", "wire.diameter", "mold.size.y"}},
-        {r::IDS_RULE_COPPER_SPREAD, 0, Pbga,
+        {r::IDS_RULE_COPPER_SPREAD,
+         0,
+         Pbga,
          [](const BGA& p) {
              bga::BGASimplifiedModel m(false);
              m.board = p.board;
@@ -813,16 +901,18 @@ RuleViolation CheckRuleRows(const std::vector<FactRule<BGARuleInput>>& rows,
     if (RuleViolation broken = FirstBroken(rows, part, skip, i)) {
         const auto& rule = rows[i];
         broken.rows = RowsOfKeys(*GridArrayModel(part), rule.keys);
-        FindBound(broken, GridArrayCopy(part),
-                  [&rule](const GridArrayCopy& c) { return static_cast<bool>(RunRule(rule, c.Input())); },
-                  broken.rows.size());
+        FindBound(
+            broken, GridArrayCopy(part),
+            [&rule](const GridArrayCopy& c) { return static_cast<bool>(RunRule(rule, c.Input())); },
+            broken.rows.size());
         return broken;
     }
     RuleViolation fault = CheckBGAGeometry(part);
     if (fault) {
-        FindBound(fault, GridArrayCopy(part),
-                  [](const GridArrayCopy& c) { return static_cast<bool>(CheckBGAGeometry(c.Input())); },
-                  1);
+        FindBound(
+            fault, GridArrayCopy(part),
+            [](const GridArrayCopy& c) { return static_cast<bool>(CheckBGAGeometry(c.Input())); },
+            1);
     }
     return fault;
 }
@@ -846,22 +936,31 @@ const std::vector<FactRule<PowerDeviceRuleInput>>& PowerDeviceRuleRows() {
     static const std::vector<FactRule<Device>> kRows = {
         {r::IDS_RULE_HEAT_FLUX, 0, nullptr, [](const Device& p) { return HeatWithinChip(p.chip); },
          kHeatKeys},
-        {r::IDS_RULE_CHIP_ON_DIE_PAD, 0, OwnDiePad,
+        {r::IDS_RULE_CHIP_ON_DIE_PAD,
+         0,
+         OwnDiePad,
          [](const Device& p) {
              return AtMost(p.chip.size.x, p.inner_shape_param.diepad_x) &&
                     AtMost(p.chip.size.y, p.inner_shape_param.diepad_y);
          },
-         {"chip.size.x", "chip.size.y", "inner_shape_param.diepad_x", "inner_shape_param.diepad_y"}},
-        {r::IDS_RULE_LEAD_PITCH_GAP, 0, nullptr,
+         {"chip.size.x", "chip.size.y", "inner_shape_param.diepad_x",
+          "inner_shape_param.diepad_y"}},
+        {r::IDS_RULE_LEAD_PITCH_GAP,
+         0,
+         nullptr,
          [](const Device& p) { return Clear(p.outer_shape_param.b, p.outer_shape_param.e); },
          {"outer_shape_param.e", "outer_shape_param.b"}},
         // A lead type outside the device's list builds no lead at all.
-        {r::IDS_RULE_LISTED_CHOICE, r::IDS_PROP_VARIATION, nullptr,
+        {r::IDS_RULE_LISTED_CHOICE,
+         r::IDS_PROP_VARIATION,
+         nullptr,
          [](const Device& p) {
              return OnBlocks(p, [](const DeviceBlocks& d) { return !d.leads.empty(); });
          },
          {"composition.lead_type"}},
-        {r::IDS_RULE_DIE_PAD_IN_MOLD, 0, OwnDiePad,
+        {r::IDS_RULE_DIE_PAD_IN_MOLD,
+         0,
+         OwnDiePad,
          [](const Device& p) {
              return OnBlocks(p, [](const DeviceBlocks& d) {
                  return std::all_of(d.pads.begin(), d.pads.end(), [&](const Cuboid& b) {
@@ -872,20 +971,26 @@ const std::vector<FactRule<PowerDeviceRuleInput>>& PowerDeviceRuleRows() {
          {"inner_shape_param.diepad_x", "inner_shape_param.diepad_y", "outer_shape_param.D",
           "outer_shape_param.E1"}},
         // The chip lies wholly on its plate, or on its own die pad.
-        {r::IDS_RULE_CHIP_ON_PLATE, 0, [](const Device& p) { return !OwnDiePad(p); },
+        {r::IDS_RULE_CHIP_ON_PLATE,
+         0,
+         [](const Device& p) { return !OwnDiePad(p); },
          [](const Device& p) {
              return OnBlocks(p, [](const DeviceBlocks& d) { return d.ChipOn(d.plates); });
          },
          {"inner_shape_param.offset", "chip.size.y", "chip.size.x", "outer_shape_param.b1",
           "outer_shape_param.b2", "outer_shape_param.D1", "outer_shape_param.E1",
           "inner_shape_param.inner_lead"}},
-        {r::IDS_RULE_CHIP_ON_DIE_PAD_PLACE, 0, OwnDiePad,
+        {r::IDS_RULE_CHIP_ON_DIE_PAD_PLACE,
+         0,
+         OwnDiePad,
          [](const Device& p) {
              return OnBlocks(p, [](const DeviceBlocks& d) { return d.ChipOn(d.pads); });
          },
          {"inner_shape_param.offset", "chip.size.y", "inner_shape_param.diepad_y", "chip.size.x",
           "inner_shape_param.diepad_x"}},
-        {r::IDS_RULE_CHIP_IN_BODY, 0, nullptr,
+        {r::IDS_RULE_CHIP_IN_BODY,
+         0,
+         nullptr,
          [](const Device& p) {
              return OnBlocks(p, [](const DeviceBlocks& d) {
                  return FootprintInside(d.chips[0], d.molds[0]);
@@ -893,14 +998,18 @@ const std::vector<FactRule<PowerDeviceRuleInput>>& PowerDeviceRuleRows() {
          },
          {"inner_shape_param.offset", "chip.size.y", "chip.size.x", "outer_shape_param.D",
           "outer_shape_param.E", "outer_shape_param.E1"}},
-        {r::IDS_RULE_CHIP_IN_MOLD_HEIGHT, 0, nullptr,
+        {r::IDS_RULE_CHIP_IN_MOLD_HEIGHT,
+         0,
+         nullptr,
          [](const Device& p) {
              return OnBlocks(p,
                              [](const DeviceBlocks& d) { return TopWithin(d.chips[0], d.molds[0]); });
          },
          {"outer_shape_param.A", "chip.thickness", "bond.thickness"}},
         // Plates stay within the mold's width and height and start inside it.
-        {r::IDS_RULE_PLATE_IN_MOLD, 0, nullptr,
+        {r::IDS_RULE_PLATE_IN_MOLD,
+         0,
+         nullptr,
          [](const Device& p) {
              return OnBlocks(p, [](const DeviceBlocks& d) {
                  return std::all_of(d.plates.begin(), d.plates.end(), [&](const Cuboid& b) {
@@ -912,7 +1021,9 @@ const std::vector<FactRule<PowerDeviceRuleInput>>& PowerDeviceRuleRows() {
           "outer_shape_param.E1", "outer_shape_param.A1", "outer_shape_param.c",
           "inner_shape_param.inner_lead"}},
         // Leads stay within the mold's width and height and end inside it.
-        {r::IDS_RULE_LEADS_IN_BODY, 0, nullptr,
+        {r::IDS_RULE_LEADS_IN_BODY,
+         0,
+         nullptr,
          [](const Device& p) {
              return OnBlocks(p, [](const DeviceBlocks& d) {
                  const Cuboid& m = d.molds[0];
@@ -950,19 +1061,21 @@ RuleViolation CheckRuleRows(const std::vector<FactRule<PowerDeviceRuleInput>>& r
     if (RuleViolation broken = FirstBroken(rows, part, skip, i)) {
         const auto& rule = rows[i];
         broken.rows = RowsOfKeys(*built.made, rule.keys);
-        FindBound(broken, DeviceCopy(part),
-                  [&rule](const DeviceCopy& c) { return static_cast<bool>(RunRule(rule, c.Input())); },
-                  broken.rows.size());
+        FindBound(
+            broken, DeviceCopy(part),
+            [&rule](const DeviceCopy& c) { return static_cast<bool>(RunRule(rule, c.Input())); },
+            broken.rows.size());
         return broken;
     }
     RuleViolation fault = CheckBuiltModel(*built.model);
     if (fault) {
-        FindBound(fault, DeviceCopy(part),
-                  [](const DeviceCopy& c) {
-                      const BuiltDevice d = BuildDevice(c.Input());
-                      return d.model == nullptr || static_cast<bool>(CheckBuiltModel(*d.model));
-                  },
-                  1);
+        FindBound(
+            fault, DeviceCopy(part),
+            [](const DeviceCopy& c) {
+                const BuiltDevice d = BuildDevice(c.Input());
+                return d.model == nullptr || static_cast<bool>(CheckBuiltModel(*d.model));
+            },
+            1);
     }
     return fault;
 }

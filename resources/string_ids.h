@@ -515,6 +515,7 @@ enum StringId : std::uint32_t {
     IDS_MODEL_ROWS_DO_NOT_FIT = 7117,
     IDS_RULE_WIRES_ON_DIE_EDGE = 7118,
     IDS_REFUSAL_LEAST_PASSES = 7119,
+    IDS_MODEL_ROWS_MATERIAL = 7120,
 };
 
 }  // namespace resources

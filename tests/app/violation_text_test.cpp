@@ -1,11 +1,13 @@
 // What a refusal says to the user: the grid's rows, never the model's own names.
 #include "app/violation_text.h"
 
+#include <gtest/gtest.h>
+
 #include <regex>
 #include <string>
 
-#include <gtest/gtest.h>
-
+#include "models/detailed_model.h"
+#include "models/model_check.h"
 #include "models/parameter_table.h"
 #include "models/part_loaders.h"
 #include "resources/string_table.h"
@@ -41,6 +43,20 @@ TEST(ViolationText, EveryRefusalSpeaksTheGridsWords) {
         }
     }
     resources::SetThreadLanguage(resources::kLanguageEnglish);
+}
+
+// A material of a built model that no matter has names the grid's rows it is made from,
+// not the model's material and group names: too many bumps under a flip chip.
+TEST(ViolationText, AMaterialFaultNamesTheRowsItIsMadeFrom) {
+    auto part = pkg::MakeDefaultPackage(kFCBGA);
+    B(*part).bump.number = 10000;
+    auto& model = dynamic_cast<pkg::DetailedModel&>(*part);
+    ASSERT_EQ(model.Build(), 0);
+    const pkg::RuleViolation fault = pkg::CheckBuiltModel(model);
+    EXPECT_EQ(fault.literal, L"bump (bump_group)");
+    EXPECT_EQ(ViolationText(fault),
+              L"The model of the part is not sound: a material made from Bump > Number, Bump > "
+              L"Diameter (mm) is no real material, or no mix of the materials it is made from.");
 }
 
 // A built model's fault names the rows that place its solids and the one value that clears

@@ -143,6 +143,8 @@ TEST(ModelCheck, NamesTheGroupAndTheFact) {
         const pkg::RuleViolation fault = pkg::CheckBuiltModel(model);
         EXPECT_EQ(fault.message, f.message);
         EXPECT_EQ(fault.literal, f.literal);
+        // The grid's rows that make or place the solids at fault, for the user's words.
+        EXPECT_FALSE(fault.rows.empty());
     }
 }
 

@@ -99,10 +99,9 @@ std::string TableHtml(std::uint32_t language) {
         std::string why = Text(row.least_why);
         if (row.largest_why != row.least_why) why += "; " + Text(row.largest_why);
         html += "<tr><td>" + GridName(row) + "<code>" + Escape(row.key) + "</code>" +
-                (row.type_name.empty() ? std::string() : " (" + row.type_name + ")") +
-                "</td><td>" + Bound(row, row.least) +
-                "</td><td>" + Bound(row, row.largest) + "</td><td>" + Unit(row.unit) +
-                "</td><td>" + why + "</td></tr>\n";
+                (row.type_name.empty() ? std::string() : " (" + row.type_name + ")") + "</td><td>" +
+                Bound(row, row.least) + "</td><td>" + Bound(row, row.largest) + "</td><td>" +
+                Unit(row.unit) + "</td><td>" + why + "</td></tr>\n";
     }
     html += "</table>\n";
     resources::SetThreadLanguage(previous);

@@ -259,7 +259,9 @@ TEST_F(RealRun, APartThatFailsTheChecksIsNotExported) {
     ASSERT_TRUE(run.ShowAndFinish());
     for (int r = 0; r < 2; ++r) {
         EXPECT_EQ(run.State(r), L"Failed") << r;
-        EXPECT_EQ(run.Message(r), L"Specify Mold size X greater than 0.") << r;
+        EXPECT_EQ(run.Message(r),
+                  L"Specify Mold > Size > X (mm) greater than 0. 0.5 mm or more passes this check.")
+            << r;
     }
     EXPECT_EQ(run.State(2), L"Finished");
     EXPECT_EQ(run.Message(2), L"");
@@ -282,7 +284,7 @@ TEST_F(RealRun, AValueOutsideItsRangeNamesItselfInTheRow) {
     ASSERT_TRUE(run.ShowAndFinish());
     for (int r = 0; r < 2; ++r) {
         EXPECT_EQ(run.State(r), L"Failed") << r;
-        EXPECT_EQ(run.Message(r), L"Specify Density of mold (mold.density) from 0.1 to 23000 "
+        EXPECT_EQ(run.Message(r), L"Specify Density (kg/m3) > Mold from 0.1 to 23000 "
                                   L"kg/m³: 1e+09 is more than the densest solid.")
             << r;
     }
@@ -313,10 +315,15 @@ TEST_F(RealRun, FailedRowsSayWhyInTheMessageAndTheOutputPane) {
     auto* log = new zentrik_test::LogFrame(wxSize(600, 400));
     wxTheApp->SetTopWindow(log);
     const std::vector<std::wstring> reasons = {
-        L"Specify Pitch of solder ball greater than 0.",
+        L"Specify Solder ball > Pitch (mm) greater than 0. 0.2 mm or more passes this check.",
         L"This package type has no such model.",
         L"The modeling type is unknown.",
-        L"The model of the part is not sound: chip_group / chip and lead_group / lead(1) overlap.",
+        // The grid's rows that place the chip and the lead, never the model's own names.
+        L"The model of the part is not sound: the solids that Inner shape parameter > Offset, "
+        L"Chip > Size > X (mm), Chip > Size > Y (mm), Chip > Thickness (mm), Outer shape "
+        L"parameter > b, Outer shape parameter > e, Outer shape parameter > L, Inner shape "
+        L"parameter > Inner Lead place do not fit together. Inner shape parameter > Offset is 1 "
+        L"mm; 2.51 mm or more passes this check.",
     };
     {
         ProgressRun run({{L"pitch", invalid.wstring(), L"Two-resistor model", L"pitch"},
