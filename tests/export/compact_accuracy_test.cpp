@@ -8,12 +8,11 @@
 
 #include <gtest/gtest.h>
 
-#include "export/solver_grid.h"
 #include "export/solver_input.h"
-#include "export/surf_register/create_surface_register.h"
 #include "models/bga/bga_detailed_model.h"
 #include "solver/resist_model.h"
 #include "tests/export/compact_test_util.h"
+#include "tests/export/solver_grid_util.h"
 #include "tests/solver/oracle.h"
 
 namespace {
@@ -24,24 +23,16 @@ using compact_test::CompactFolders;
 bool WriteDefaultPbgaInput(const std::string& path) {
     auto model = std::make_shared<pkg::bga::BGADetailedModel>(false);
     if (model->BuildWithAir() != 0) return false;
-    const pkg::CompactModelRequest request;
-    const pkg::GridParameters parameters = pkg::MakeGridParameters(
-        pkg::SmallestPartExtents(model->root), request.standard_length_factor_x,
-        request.standard_length_factor_y, request.standard_length_factor_z,
-        request.threshold_factor_x, request.threshold_factor_y, request.threshold_factor_z);
-    std::vector<pkg::GridLine> x, y, z;
-    pkg::CellModel cells;
-    if (!pkg::BuildSolverGrid(*model, parameters, x, y, z, cells)) return false;
-    const auto reg = pkg::surf_register::CreateSurfaceRegister(
-        2, "PBGA", model, x, y, z, cells.material_cells, cells.part_cells, cells.material_index,
-        cells.part_index);
+    solver_grid_test::SolverGrid g;
+    if (!solver_grid_test::GridAsComputed(*model, g)) return false;
+    const auto reg = solver_grid_test::Register(2, "PBGA", model, g);
     if (!reg || !reg->HasRequiredGroups()) return false;
     pkg::SolverInputHeader header;
     header.model_kind = 2;
-    header.ramda = request.fluid_thermal_conductivity;
-    return pkg::WriteSolverInput(header, std::wstring(path.begin(), path.end()), "PBGA", x, y, z,
-                                 cells.material_cells, cells.material_index, model->properties,
-                                 reg->BuildNodeList());
+    header.ramda = pkg::CompactModelRequest().fluid_thermal_conductivity;
+    return pkg::WriteSolverInput(header, std::wstring(path.begin(), path.end()), "PBGA", g.x,
+                                 g.y, g.z, g.cells.material_cells, g.cells.material_index,
+                                 model->properties, reg->BuildNodeList());
 }
 
 std::vector<pkg::ResistanceResult> Solve(const std::string& path) {

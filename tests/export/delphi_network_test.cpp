@@ -77,10 +77,7 @@ TEST_F(DelphiNetworks, TheDefaultPbgaIsWithinTheBoundOnItsOwnCases) {
 
 // Its two steps miss a case by 89 %; one refinement ends at 19 %, held there by links at 0.
 TEST_F(DelphiNetworks, AnExposedDieFcbgaIsRefinedWithEveryLinkReopened) {
-    const real_outlines::Outline* outline = nullptr;
-    for (const real_outlines::Outline& o : real_outlines::kOutlines) {
-        if (std::string(o.name) == "FCBGA 15x15 exposed die") outline = &o;
-    }
+    const real_outlines::Outline* outline = real_outlines::Named("FCBGA 15x15 exposed die");
     ASSERT_NE(outline, nullptr);
     const std::filesystem::path path = parts_ / "FCBGA" / "exposed.qvx";
     {

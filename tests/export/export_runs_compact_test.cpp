@@ -108,10 +108,12 @@ TEST_F(SimpleModeling, ComputesFromTheSimplifiedModel) {
     }
 }
 
-// Real outlines export every kind their type offers, checks and solve included.
+// A few real outlines of each family through the solve in every kind their type offers;
+// every outline's run up to the solver's input is models_real_outlines_test's.
 TEST_F(SimpleModeling, RealOutlinesExportEveryKindTheirTypeOffers) {
     int n = 0;
     for (const real_outlines::Outline& outline : real_outlines::kOutlines) {
+        if (!outline.solve) continue;
         const char* folder = pkg::kPackageTypeNames[outline.type];
         const fs::path path = parts_ / folder / ("outline" + std::to_string(n++) + ".qvx");
         {
@@ -145,6 +147,7 @@ TEST_F(SimpleModeling, RealOutlinesExportEveryKindTheirTypeOffers) {
             });
         }
     }
+    EXPECT_GT(n, 0) << "no outline is marked to be solved";
 }
 
 }  // namespace

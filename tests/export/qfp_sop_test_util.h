@@ -10,6 +10,7 @@
 #include "export/compact_computation.h"
 #include "export/solver_grid.h"
 #include "tests/export/compact_test_util.h"
+#include "tests/export/solver_grid_util.h"
 
 namespace qfp_sop_test {
 
@@ -30,14 +31,9 @@ inline int FacesInSet(const std::string& xml, const std::string& name) {
 // prints the cell counts.
 inline void PrintGrid(const char* label, pkg::DetailedModel& model) {
     model.Build();
-    const pkg::CompactModelRequest r;
-    const pkg::GridParameters parameters =
-        pkg::MakeGridParameters(pkg::SmallestPartExtents(model.root), r.standard_length_factor_x,
-                                r.standard_length_factor_y, r.standard_length_factor_z,
-                                r.threshold_factor_x, r.threshold_factor_y, r.threshold_factor_z);
-    std::vector<pkg::GridLine> x, y, z;
-    pkg::CellModel cells;
-    ASSERT_TRUE(pkg::BuildSolverGrid(model, parameters, x, y, z, cells));
+    solver_grid_test::SolverGrid grid;
+    ASSERT_TRUE(solver_grid_test::GridAsComputed(model, grid));
+    const pkg::CellModel& cells = grid.cells;
     std::printf("%s grid: nx %zu, ny %zu, nz %zu (%zu cells)\n", label, cells.material_cells.nx(),
                 cells.material_cells.ny(), cells.material_cells.nz(), cells.material_cells.size());
 }
