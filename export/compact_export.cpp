@@ -1,8 +1,13 @@
 #include "export/compact_export.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <map>
 #include <exception>
 #include <filesystem>
 
@@ -15,6 +20,7 @@
 #include "models/package_types.h"
 #include "models/qfp/qfp.h"
 #include "platform/atomic_file.h"
+#include "platform/file_moves.h"
 #include "platform/temp_files.h"
 #include "platform/wide_string.h"
 #include "resources/string_ids.h"
@@ -78,7 +84,74 @@ bool IsRegularFile(const std::filesystem::path& path, struct stat* info = nullpt
     return regular;
 }
 
+// The file number of what stands at `path` (a link not followed); 0 when nothing does.
+unsigned long long FileNumber(const std::filesystem::path& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 ? static_cast<unsigned long long>(info.st_ino) : 0;
+}
+
+// An older list file stepped aside is named for its list file and for the cabinet it
+// belongs to, by that cabinet's file number: a start that finds it can tell whether the
+// cabinet beside it is still the older one (the list file goes back) or a newer run's.
+constexpr char kAsideMark = '@';
+
+std::string AsidePrefix(const std::filesystem::path& list_file,
+                        unsigned long long cabinet_number) {
+    char number[32];
+    std::snprintf(number, sizeof number, "%llx", cabinet_number);
+    return platform::BesideFilePrefix(list_file) + kAsideMark + number + "-";
+}
+
+// The list file's own prefix and the cabinet's number of an aside's prefix; false for any
+// other prefix.
+bool SplitAsidePrefix(std::string_view prefix, std::string_view& list_prefix,
+                      unsigned long long& cabinet_number) {
+    if (prefix.size() < 3 || prefix.back() != '-') return false;
+    const std::size_t mark = prefix.rfind(kAsideMark);
+    if (mark == std::string_view::npos || mark + 2 > prefix.size() - 1) return false;
+    const std::string_view digits = prefix.substr(mark + 1, prefix.size() - mark - 2);
+    if (digits.size() > 16) return false;
+    unsigned long long number = 0;
+    for (char c : digits) {
+        const int value = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        if (value < 0) return false;
+        number = number * 16 + static_cast<unsigned>(value);
+    }
+    list_prefix = prefix.substr(0, mark);
+    if (!platform::IsBesideFilePrefix(list_prefix)) return false;
+    cabinet_number = number;
+    return true;
+}
+
+void (*g_contended_hook)() = nullptr;
+
 }  // namespace
+
+CabinetFolderLock::CabinetFolderLock(const std::filesystem::path& folder, bool wait) {
+    fd_ = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0) return;
+    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+        held_ = true;
+        return;
+    }
+    if (errno != EWOULDBLOCK) return;  // a file system without locks: nothing to wait for
+    if (!wait) {
+        ::close(fd_);
+        fd_ = -1;
+        return;
+    }
+    if (g_contended_hook != nullptr) g_contended_hook();
+    while (::flock(fd_, LOCK_EX) != 0) {
+        if (errno != EINTR) return;
+    }
+    held_ = true;
+}
+
+CabinetFolderLock::~CabinetFolderLock() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void CabinetFolderLock::SetContendedHookForTest(void (*hook)()) { g_contended_hook = hook; }
 
 ListFileStaging::ListFileStaging(const std::wstring& target) {
     if (target.empty()) return;
@@ -94,17 +167,16 @@ ListFileStaging::ListFileStaging(const std::wstring& target) {
 
 ListFileStaging::~ListFileStaging() {
     PutBack();
-    if (!folder_.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
+    if (!folder_.empty()) platform::RemoveFolderQuietly(folder_);
 }
 
 void ListFileStaging::StepAside() {
     struct stat info {};
     if (target_.empty() || !aside_.empty() || !IsRegularFile(target_, &info)) return;
+    // The cabinet is the list file's name without its last ".l".
+    const std::filesystem::path cabinet = target_.parent_path() / target_.stem();
     const std::filesystem::path aside =
-        target_.parent_path() / platform::UniqueTempName(platform::BesideFilePrefix(target_));
+        target_.parent_path() / platform::UniqueTempName(AsidePrefix(target_, FileNumber(cabinet)));
     if (std::rename(target_.c_str(), aside.c_str()) != 0) return;
     aside_ = aside;
     aside_mode_ = info.st_mode & 07777;
@@ -195,6 +267,9 @@ bool ComputeAndExportCompactModel(CompactModelRequest& request, const std::wstri
         const std::filesystem::path cabinet = platform::PathFromWide(cabinet_path);
         const std::wstring stem = platform::PathToWide(cabinet.stem());
         const std::wstring base = platform::PathToWide(cabinet.parent_path() / cabinet.stem());
+        // The older pair steps aside and the new one takes its place under the folder's
+        // lock: another export to the same name waits, so the pair is never mixed.
+        const CabinetFolderLock lock(cabinet.parent_path());
         list.StepAside();
         if (!ExportModelFiles(package_type, model_kind, *model, request.values.data(), stem,
                               base)) {
@@ -208,6 +283,66 @@ bool ComputeAndExportCompactModel(CompactModelRequest& request, const std::wstri
     } catch (const std::exception&) {
         return false;
     }
+}
+
+std::vector<RunFailure> RecoverInterruptedExports(const std::filesystem::path& folder) {
+    namespace fs = std::filesystem;
+    std::vector<RunFailure> lines;
+    // A running export holds the lock while an older list file is aside: its own run puts
+    // it back or removes it.
+    const CabinetFolderLock lock(folder, false);
+    if (!lock.held()) return lines;
+    std::error_code ec;
+    std::map<std::string, fs::path> cabinets;  // by the prefix of their list file's aside
+    std::vector<std::pair<fs::path, std::string>> asides;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        std::string_view prefix;
+        long process = 0;
+        if (platform::SplitTempName(name, prefix, process)) {
+            asides.emplace_back(it->path(), std::string(prefix));
+        } else {
+            cabinets[platform::BesideFilePrefix(name + ".l")] = it->path();
+        }
+    }
+    for (const auto& [aside, prefix] : asides) {
+        std::string_view list_prefix;
+        unsigned long long number = 0;
+        struct stat info {};
+        if (!SplitAsidePrefix(prefix, list_prefix, number) || !IsRegularFile(aside, &info) ||
+            info.st_uid != ::geteuid()) {
+            continue;
+        }
+        fs::path cabinet;
+        if (const auto found = cabinets.find(std::string(list_prefix)); found != cabinets.end()) {
+            cabinet = found->second;
+        } else if (platform::IsBesideFilePrefixOf(list_prefix, {".cab.l"}) &&
+                   list_prefix.find('~') == std::string_view::npos) {
+            // No cabinet there at all: the name says whose list file it is.
+            const std::string list_name(list_prefix.substr(1, list_prefix.size() - 2));
+            cabinet = folder / list_name.substr(0, list_name.size() - 2);
+        } else {
+            continue;
+        }
+        const fs::path list_file = cabinet.string() + ".l";
+        const std::wstring shown = platform::PathToWide(cabinet);
+        if (FileNumber(list_file) != 0) {
+            // The newer run's list file is in place: this one was left behind when it ended.
+            platform::RemoveQuietly(aside);
+        } else if (FileNumber(cabinet) == number) {
+            std::string why;
+            if (platform::RenameNoReplace(aside, list_file, why))
+                lines.push_back(RunFailure{resources::IDS_START_LIST_FILE_PUT_BACK, 0, shown});
+        } else if (platform::RemoveQuietly(aside)) {
+            lines.push_back(RunFailure{resources::IDS_START_LIST_FILE_MISSING, 0, shown});
+        }
+    }
+    // What the writers of cabinets and list files left half written; cabinets and their list
+    // files lie in the folder itself, never below it.
+    platform::RemoveStaleTemporaries(folder, 0, [](std::string_view prefix, bool is_folder) {
+        return !is_folder && platform::IsBesideFilePrefixOf(prefix, {".cab", ".cab.l"});
+    });
+    return lines;
 }
 
 }  // namespace pkg

@@ -509,6 +509,20 @@ const std::vector<StringRow> kRows = {
      L"The output file %1 could not be written; the older list file beside it could not be put "
      L"back and was removed.",
      L"出力ファイル %1 を書き込めませんでした。その横にあった以前のリストファイルは元に戻せなかったため削除しました。"},
+    {IDS_START_LIST_FILE_PUT_BACK,
+     L"An export to %1 was interrupted before its output file was written; the older list "
+     L"file was put back beside it.",
+     L"%1 への出力が出力ファイルの書き込み前に中断されました。以前のリストファイルを元に戻しました。"},
+    {IDS_START_LIST_FILE_MISSING,
+     L"An export to %1 was interrupted after its output file was written; its list file is "
+     L"missing, and the older list file was removed.",
+     L"%1 への出力が出力ファイルの書き込み後に中断されました。そのリストファイルはありません。以前のリストファイルは削除しました。"},
+    {IDS_PART_VALUE_UNREADABLE, L"%1: \"%2\" is not a value that can be read; %3 is used.",
+     L"%1: \"%2\" は読み取れる値ではありません。%3 を使います。"},
+    {IDS_SETTING_UNREADABLE, L"setting %1: \"%2\" is not a value that can be read; %3 is used.",
+     L"設定 %1: \"%2\" は読み取れる値ではありません。%3 を使います。"},
+    {IDS_SETTINGS_FILE_KEPT, L"The settings file as it was is kept as %1.",
+     L"元の設定ファイルを %1 として残しました。"},
     {IDS_RANGE_BELOW, L"Specify %1 (%2) from %3 to %4%5: %6 is less than the %7.", L"%1 (%2) には%3以上%4以下の値%5を指定して下さい。%6は%7を下回ります。"},
     {IDS_RANGE_ABOVE, L"Specify %1 (%2) from %3 to %4%5: %6 is more than the %7.", L"%1 (%2) には%3以上%4以下の値%5を指定して下さい。%6は%7を上回ります。"},
     {IDS_NAME_DIE_PAD_THICKNESS, L"Die pad thickness", L"ダイパッドの厚さ"},

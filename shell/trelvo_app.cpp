@@ -29,6 +29,7 @@
 #include "app/sample_parts.h"
 #include "app/ui_language.h"
 #include "export/compact_computation.h"
+#include "export/compact_export.h"
 #include "export/exporter/cab_exporter.h"
 #include "parts_ui/file_view.h"
 #include "parts_ui/file_view_model.h"
@@ -162,12 +163,13 @@ void TrelvoApp::RemoveStaleTemporaries() {
         [](std::string_view prefix, bool is_folder) {
             return !is_folder && platform::IsBesideFilePrefixOf(prefix, {".qvx"});
         });
-    // Cabinets and their list files lie in the export folder itself, never below it.
-    platform::RemoveStaleTemporaries(
-        platform::PathFromWide(Settings->ExportFolder), 0,
-        [](std::string_view prefix, bool is_folder) {
-            return !is_folder && platform::IsBesideFilePrefixOf(prefix, {".cab", ".cab.l"});
-        });
+    // An export that ended half way: an older list file aside goes back beside its cabinet,
+    // or the cabinet is said to have lost it; the cabinets' own temporaries go.
+    for (const pkg::RunFailure& found :
+         pkg::RecoverInterruptedExports(platform::PathFromWide(Settings->ExportFolder))) {
+        LogToOutput("%s", resources::FormatString1(resources::LoadText(found.message),
+                                                   found.literal));
+    }
     platform::RemoveStaleTemporaries(
         platform::TempDirectory(), 0, [](std::string_view prefix, bool is_folder) {
             return is_folder ? pkg::exporter::IsTempExportFolderPrefix(prefix)
