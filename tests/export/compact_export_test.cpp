@@ -1,6 +1,11 @@
 #include "export/compact_export.h"
 
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -111,6 +116,56 @@ TEST_F(CompactExport, TheCabinetAndItsListFileChangeTogether) {
     EXPECT_NE(report.find("RESISTANCE"), std::string::npos);
     EXPECT_EQ(EntryCount(out_), 4u);
     EXPECT_EQ(EntryCount(tmp_), 0u);
+}
+
+std::mutex g_waiting_mutex;
+std::condition_variable g_waiting_changed;
+bool g_waiting = false;
+
+// A second export to a name waits while another holds the folder, with the older pair in
+// place; cabinet and list file names that are links are replaced as names, and what they
+// lead to stays as it was.
+TEST_F(CompactExport, AnExportWaitsForAnotherToTheSameNameAndNeverWritesThroughALink) {
+    auto model = std::make_shared<pkg::bga::BGADetailedModel>(false);
+    const fs::path cab = out_ / "pbga.cab";
+    const fs::path list = out_ / "pbga.cab.l";
+    const fs::path theirs = root_ / "theirs";
+    fs::create_directories(theirs);
+    std::ofstream(theirs / "a.cab") << "their cabinet";
+    std::ofstream(theirs / "a.l") << "their report";
+    fs::create_symlink(theirs / "a.cab", cab);
+    fs::create_symlink(theirs / "a.l", list);
+
+    pkg::CabinetFolderLock::SetContendedHookForTest([] {
+        const std::lock_guard<std::mutex> lock(g_waiting_mutex);
+        g_waiting = true;
+        g_waiting_changed.notify_all();
+    });
+    auto other = std::make_unique<pkg::CabinetFolderLock>(out_);
+    ASSERT_TRUE(other->held());
+    bool exported = false;
+    std::thread run([&] {
+        pkg::CompactModelRequest request;
+        request.list_file_output = true;
+        exported = pkg::ComputeAndExportCompactModel(
+            request, L"PBGA", pkg::surf_register::kTwoResistorModel, model, cab.wstring());
+    });
+    {
+        std::unique_lock<std::mutex> lock(g_waiting_mutex);
+        EXPECT_TRUE(g_waiting_changed.wait_for(lock, std::chrono::seconds(60),
+                                               [] { return g_waiting; }))
+            << "the export did not wait for the folder another export holds";
+    }
+    EXPECT_TRUE(fs::is_symlink(cab) && fs::is_symlink(list)) << "changed while waiting";
+    other.reset();
+    run.join();
+    pkg::CabinetFolderLock::SetContendedHookForTest(nullptr);
+
+    EXPECT_TRUE(exported);
+    EXPECT_FALSE(fs::is_symlink(cab));
+    EXPECT_EQ(compact_test::ReadText(list).rfind("=== Resistance Model", 0), 0u);
+    EXPECT_EQ(compact_test::ReadText(theirs / "a.cab"), "their cabinet");
+    EXPECT_EQ(compact_test::ReadText(theirs / "a.l"), "their report");
 }
 
 }  // namespace
