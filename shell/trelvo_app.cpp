@@ -129,6 +129,7 @@ bool TrelvoApp::OnInit() {
     }
 
     if (settingsFile == SettingsFileState::Unusable) KeepUnusableSettingsAside();
+    ReportUnreadableSettings();
     if (const std::wstring line = RefusedProductKeyLine(); !line.empty()) LogToOutput("%s", line);
     for (const std::wstring& line : homeNotes) LogToOutput("%s", line);
     RemoveStaleTemporaries();
@@ -149,6 +150,29 @@ void TrelvoApp::KeepUnusableSettingsAside() {
     } else {
         LogToOutput("settings file could not be read, defaults are used; %s is left as it "
                     "is and the settings are not saved over it",
+                    Settings->GetFilePath());
+    }
+}
+
+void TrelvoApp::ReportUnreadableSettings() {
+    if (Settings->UnreadableSettings().empty()) return;
+    for (const UnreadableSetting& setting : Settings->UnreadableSettings()) {
+        std::wstring line = resources::LoadText(resources::IDS_SETTING_UNREADABLE);
+        // The file's own text goes in last, so nothing it holds is taken for a mark.
+        const std::pair<const wchar_t*, std::string> fills[] = {
+            {L"%1", setting.name}, {L"%3", setting.used}, {L"%2", setting.text}};
+        for (const auto& [mark, text] : fills) {
+            if (const std::size_t at = line.find(mark); at != std::wstring::npos)
+                line.replace(at, 2, platform::Utf8ToWide(text));
+        }
+        LogToOutput("%s", line);
+    }
+    const std::wstring kept = Settings->KeepFileWithUnreadableValues();
+    if (!kept.empty()) {
+        LogToOutput("%s", resources::FormatString1(
+                              resources::LoadText(resources::IDS_SETTINGS_FILE_KEPT), kept));
+    } else {
+        LogToOutput("%s is left as it is and the settings are not saved over it",
                     Settings->GetFilePath());
     }
 }
