@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <map>
+#include <mutex>
 #include <exception>
 #include <filesystem>
 
@@ -222,6 +223,75 @@ void ListFileStaging::PutInPlace() {
                      platform::PathToWide(target_));
 }
 
+namespace {
+
+std::mutex g_record_mutex;
+std::filesystem::path& RecordFile() {
+    static auto* file = new std::filesystem::path;
+    return *file;
+}
+
+// The most folders the list keeps; the oldest go first.
+constexpr std::size_t kMaxRecordedFolders = 64;
+
+std::vector<std::filesystem::path> ReadRecord(const std::filesystem::path& file) {
+    std::vector<std::filesystem::path> folders;
+    std::string bytes;
+    if (file.empty() || !platform::ReadWholeFile(file, bytes)) return folders;
+    std::size_t from = 0;
+    while (from < bytes.size() && folders.size() < kMaxRecordedFolders) {
+        std::size_t to = bytes.find('\n', from);
+        if (to == std::string::npos) to = bytes.size();
+        const std::filesystem::path folder(bytes.substr(from, to - from));
+        // Only absolute folders: a line that is anything else is no folder of ours.
+        if (folder.is_absolute()) folders.push_back(folder);
+        from = to + 1;
+    }
+    return folders;
+}
+
+}  // namespace
+
+void SetExportFolderRecord(const std::filesystem::path& file) {
+    const std::lock_guard<std::mutex> lock(g_record_mutex);
+    RecordFile() = file;
+}
+
+void RecordExportFolder(const std::filesystem::path& folder) {
+    try {
+        const std::lock_guard<std::mutex> lock(g_record_mutex);
+        const std::filesystem::path& file = RecordFile();
+        if (file.empty()) return;
+        std::error_code ec;
+        const std::filesystem::path absolute =
+            std::filesystem::absolute(folder.empty() ? "." : folder, ec).lexically_normal();
+        if (ec || absolute.native().find('\n') != std::string::npos) return;
+        std::filesystem::create_directories(file.parent_path(), ec);
+        // Other programs of this profile add theirs under the same lock.
+        const CabinetFolderLock others(file.parent_path());
+        std::vector<std::filesystem::path> folders = ReadRecord(file);
+        for (const auto& known : folders) {
+            if (known == absolute) return;
+        }
+        folders.push_back(absolute);
+        if (folders.size() > kMaxRecordedFolders) folders.erase(folders.begin());
+        std::string bytes;
+        for (const auto& known : folders) bytes += known.native() + "\n";
+        platform::WriteFileAtomically(file, bytes);
+    } catch (const std::exception&) {
+        // No memory for a path: the folder is only not remembered for the next start's sweep.
+    }
+}
+
+std::vector<std::filesystem::path> RecordedExportFolders() {
+    try {
+        const std::lock_guard<std::mutex> lock(g_record_mutex);
+        return ReadRecord(RecordFile());
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
 bool ExportModelFiles(const std::wstring& package_type, uint32_t model_kind,
                       const DetailedModel& model, const double* values, const std::wstring& stem,
                       const std::wstring& base) {
@@ -258,6 +328,8 @@ bool ComputeAndExportCompactModel(CompactModelRequest& request, const std::wstri
     try {
         request.values.fill(0.0);
         request.fit_error = NetworkFitError();
+        // Remembered before anything is written there, so a start after a kill finds it.
+        RecordExportFolder(platform::PathFromWide(cabinet_path).parent_path());
         ListFileStaging list(request.list_file_output ? cabinet_path + L".l" : std::wstring());
         if (!ComputePartResistances(request, package_type, model_kind, model,
                                     request.values.data(), list.SolverPath(),

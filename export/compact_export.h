@@ -79,6 +79,15 @@ private:
     bool held_ = false;
 };
 
+// The file that lists every folder an export of this profile has written to, one absolute
+// path a line, so that a start cleans up after an interrupted export wherever it wrote, not
+// only in the configured export folder. Without one set, nothing is remembered.
+void SetExportFolderRecord(const std::filesystem::path& file);
+// Adds `folder` to the list once; nothing is said when the list cannot be written.
+void RecordExportFolder(const std::filesystem::path& folder);
+// The folders listed, oldest first.
+std::vector<std::filesystem::path> RecordedExportFolders();
+
 // After a run that ended in the middle of an export to `folder`: an older list file still
 // aside goes back beside its cabinet when that cabinet is the older one, and is removed when
 // a newer run's cabinet or list file stands there; the temporaries of cabinets and list

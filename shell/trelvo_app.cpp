@@ -30,6 +30,7 @@
 #include "app/ui_language.h"
 #include "export/compact_computation.h"
 #include "export/compact_export.h"
+#include "platform/registry.h"
 #include "export/exporter/cab_exporter.h"
 #include "parts_ui/file_view.h"
 #include "parts_ui/file_view_model.h"
@@ -111,6 +112,11 @@ bool TrelvoApp::OnInit() {
     std::vector<std::wstring> homeNotes;
     Settings->HomeFolder = InitHomeDirectory(&homeNotes);
     const SettingsFileState settingsFile = Settings->Load();
+    // Every folder an export of this profile writes to is remembered beside its key file.
+    if (const std::filesystem::path key = platform::Registry::UserKeyFile(GetProductKey());
+        !key.empty()) {
+        pkg::SetExportFolderRecord(key.parent_path() / "export-folders");
+    }
 
     auto* frame = new MainFrame(*Settings, *PartOperations, HighColorIcons != 0);
     frame->LayoutNotSaved = [this](const std::wstring& line) { notSaved_.push_back(line); };
@@ -189,10 +195,13 @@ void TrelvoApp::RemoveStaleTemporaries() {
         });
     // An export that ended half way: an older list file aside goes back beside its cabinet,
     // or the cabinet is said to have lost it; the cabinets' own temporaries go.
-    for (const pkg::RunFailure& found :
-         pkg::RecoverInterruptedExports(platform::PathFromWide(Settings->ExportFolder))) {
-        LogToOutput("%s", resources::FormatString1(resources::LoadText(found.message),
-                                                   found.literal));
+    std::vector<std::filesystem::path> exportFolders = pkg::RecordedExportFolders();
+    exportFolders.push_back(platform::PathFromWide(Settings->ExportFolder));
+    for (const std::filesystem::path& folder : exportFolders) {
+        for (const pkg::RunFailure& found : pkg::RecoverInterruptedExports(folder)) {
+            LogToOutput("%s", resources::FormatString1(resources::LoadText(found.message),
+                                                       found.literal));
+        }
     }
     platform::RemoveStaleTemporaries(
         platform::TempDirectory(), 0, [](std::string_view prefix, bool is_folder) {

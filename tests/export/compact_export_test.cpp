@@ -141,6 +141,7 @@ TEST_F(CompactExport, AnExportWaitsForAnotherToTheSameNameAndNeverWritesThroughA
         g_waiting = true;
         g_waiting_changed.notify_all();
     });
+    pkg::SetExportFolderRecord(root_ / "profile" / "export-folders");
     auto other = std::make_unique<pkg::CabinetFolderLock>(out_);
     ASSERT_TRUE(other->held());
     bool exported = false;
@@ -162,6 +163,9 @@ TEST_F(CompactExport, AnExportWaitsForAnotherToTheSameNameAndNeverWritesThroughA
     pkg::CabinetFolderLock::SetContendedHookForTest(nullptr);
 
     EXPECT_TRUE(exported);
+    EXPECT_EQ(pkg::RecordedExportFolders(), std::vector<fs::path>{out_})
+        << "the folder is remembered for the next start's clean-up";
+    pkg::SetExportFolderRecord({});
     EXPECT_FALSE(fs::is_symlink(cab));
     EXPECT_EQ(compact_test::ReadText(list).rfind("=== Resistance Model", 0), 0u);
     EXPECT_EQ(compact_test::ReadText(theirs / "a.cab"), "their cabinet");
