@@ -513,6 +513,7 @@ enum StringId : std::uint32_t {
     IDS_PART_VALUE_UNREADABLE = 7302,
     IDS_SETTING_UNREADABLE = 7303,
     IDS_SETTINGS_FILE_KEPT = 7304,
+    IDS_RUN_PART_VALUE_UNREADABLE = 7305,
 };
 
 }  // namespace resources
