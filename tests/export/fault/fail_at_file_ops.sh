@@ -81,7 +81,10 @@ for call in openat read write close fsync rename unlink mkdir fchmod; do
                 "ok new new" | "failed older older" | " new new" | " older older") ;;
                 "ok new none") [ "$reason" = $not_written ] || [ "$reason" = $stale_removed ] ||
                     fail "$call #$when: a new cabinet without its list file, and the run says $reason" ;;
-                "failed older none") [ "$reason" = $cabinet_failed_list_removed ] ||
+                # Only when every rename from the failed one on fails too can the older list
+                # file not go back.
+                "failed older none") [ "$reason" = $cabinet_failed_list_removed ] &&
+                    [ "$call" = rename ] && [ "${when%+}" != "$when" ] ||
                     fail "$call #$when: the older cabinet lost its list file, and the run says $reason" ;;
                 *) fail "$call #$when: run '$result', cabinet $cabinet, list file $list" ;;
             esac
@@ -118,7 +121,10 @@ for kind in 0 1 2; do
             left=$(find "$run/out" -name '.*' -type f | wc -l)
             [ "$left" -eq 0 ] || fail "kind $kind, $call #$n killed: $left temporaries left after a start"
             case "$cabinet $list" in
-                "older older" | "new new") ;;
+                "older older") [ -z "$said" ] || [ "$said" = "$put_back " ] ||
+                    fail "kind $kind, $call #$n killed: the older pair, and the start says '$said'" ;;
+                "new new") [ -z "$said" ] ||
+                    fail "kind $kind, $call #$n killed: the new pair, and the start says '$said'" ;;
                 "new none") [ "$said" = "$list_missing " ] ||
                     fail "kind $kind, $call #$n killed: a new cabinet without its list file, and the start says '$said'" ;;
                 *) fail "kind $kind, $call #$n killed: cabinet $cabinet, list file $list, the start says '$said'" ;;
