@@ -22,6 +22,7 @@
 #include "models/qfp/qfp.h"
 #include "platform/atomic_file.h"
 #include "platform/file_moves.h"
+#include "platform/fnv_hash.h"
 #include "platform/temp_files.h"
 #include "platform/wide_string.h"
 #include "resources/string_ids.h"
@@ -95,12 +96,29 @@ unsigned long long FileNumber(const std::filesystem::path& path) {
 // belongs to, by that cabinet's file number: a start that finds it can tell whether the
 // cabinet beside it is still the older one (the list file goes back) or a newer run's.
 constexpr char kAsideMark = '@';
+// Room for '@', the number (16 hexadecimal digits at most), '-' and the owner mark in a
+// 255-byte name.
+constexpr std::size_t kMaxAsideListPrefix = 200;
+
+// The list file's part of an aside's prefix: its beside prefix, or for a name too long to
+// leave room for the cabinet's number, the name cut and a hash of the whole name.
+std::string AsideListPrefix(const std::filesystem::path& list_file) {
+    const std::string prefix = platform::BesideFilePrefix(list_file);
+    if (prefix.size() <= kMaxAsideListPrefix) return prefix;
+    const std::string name = list_file.filename().string();
+    std::size_t keep = kMaxAsideListPrefix - 19;
+    while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx",
+                  static_cast<unsigned long long>(platform::HashBytes(name)));
+    return "." + name.substr(0, keep) + "~" + hex + "-";
+}
 
 std::string AsidePrefix(const std::filesystem::path& list_file,
                         unsigned long long cabinet_number) {
     char number[32];
     std::snprintf(number, sizeof number, "%llx", cabinet_number);
-    return platform::BesideFilePrefix(list_file) + kAsideMark + number + "-";
+    return AsideListPrefix(list_file) + kAsideMark + number + "-";
 }
 
 // The list file's own prefix and the cabinet's number of an aside's prefix; false for any
@@ -374,7 +392,7 @@ std::vector<RunFailure> RecoverInterruptedExports(const std::filesystem::path& f
         if (platform::SplitTempName(name, prefix, process)) {
             asides.emplace_back(it->path(), std::string(prefix));
         } else {
-            cabinets[platform::BesideFilePrefix(name + ".l")] = it->path();
+            cabinets[AsideListPrefix(name + ".l")] = it->path();
         }
     }
     for (const auto& [aside, prefix] : asides) {

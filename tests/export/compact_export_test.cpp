@@ -13,6 +13,7 @@
 #include "export/surf_register/create_surface_register.h"
 #include "models/bga/bga_detailed_model.h"
 #include "models/qfp/qfp_detailed_model.h"
+#include "resources/string_ids.h"
 #include "tests/export/compact_test_util.h"
 
 namespace {
@@ -21,6 +22,7 @@ using compact_test::CompactFolders;
 using compact_test::EntryCount;
 using compact_test::ExtractOnly;
 namespace fs = std::filesystem;
+namespace r = resources;
 
 using CompactExport = CompactFolders;
 
@@ -116,6 +118,39 @@ TEST_F(CompactExport, TheCabinetAndItsListFileChangeTogether) {
     EXPECT_NE(report.find("RESISTANCE"), std::string::npos);
     EXPECT_EQ(EntryCount(out_), 4u);
     EXPECT_EQ(EntryCount(tmp_), 0u);
+}
+
+// What a start does with an older list file an interrupted export left aside: back beside
+// its own cabinet, or gone with a word when a newer cabinet stands there; names so long that
+// the aside must cut them included.
+TEST_F(CompactExport, AStartPutsAnOlderListFileBackOnlyBesideItsOwnCabinet) {
+    for (const std::string& stem : {std::string("pbga"), std::string(249, 'c')}) {
+        const fs::path cab = out_ / (stem + ".cab");
+        const fs::path list = out_ / (stem + ".cab.l");
+        for (const bool replaced : {false, true}) {
+            std::ofstream(cab) << "older cabinet";
+            std::ofstream(list) << "older report";
+            pkg::ListFileStaging staging(list.wstring());
+            staging.StepAside();
+            ASSERT_FALSE(fs::exists(list)) << stem.size();
+            if (replaced) {  // a newer cabinet took the older one's place
+                std::ofstream(out_ / "newer") << "newer cabinet";
+                fs::rename(out_ / "newer", cab);
+            }
+            const std::vector<pkg::RunFailure> said = pkg::RecoverInterruptedExports(out_);
+            ASSERT_EQ(said.size(), 1u) << stem.size();
+            EXPECT_EQ(said[0].message, replaced ? r::IDS_START_LIST_FILE_MISSING
+                                                : r::IDS_START_LIST_FILE_PUT_BACK);
+            EXPECT_EQ(said[0].literal, cab.wstring());
+            EXPECT_EQ(fs::exists(list), !replaced);
+            if (!replaced) {
+                EXPECT_EQ(compact_test::ReadText(list), "older report");
+            }
+            EXPECT_EQ(EntryCount(out_), replaced ? 1u : 2u) << "no aside stays";
+            fs::remove(list);
+            fs::remove(cab);
+        }
+    }
 }
 
 std::mutex g_waiting_mutex;
