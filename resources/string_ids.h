@@ -508,12 +508,12 @@ enum StringId : std::uint32_t {
     IDS_RULE_HEAT_FLUX = 7111,
     // What a start found of an export that was interrupted, and values that could not be
     // read.
-    IDS_START_LIST_FILE_PUT_BACK = 7300,
-    IDS_START_LIST_FILE_MISSING = 7301,
-    IDS_PART_VALUE_UNREADABLE = 7302,
-    IDS_SETTING_UNREADABLE = 7303,
-    IDS_SETTINGS_FILE_KEPT = 7304,
-    IDS_RUN_PART_VALUE_UNREADABLE = 7305,
+    IDS_START_LIST_FILE_PUT_BACK = 7400,
+    IDS_START_LIST_FILE_MISSING = 7401,
+    IDS_PART_VALUE_UNREADABLE = 7402,
+    IDS_SETTING_UNREADABLE = 7403,
+    IDS_SETTINGS_FILE_KEPT = 7404,
+    IDS_RUN_PART_VALUE_UNREADABLE = 7405,
 };
 
 }  // namespace resources

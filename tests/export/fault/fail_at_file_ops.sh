@@ -97,8 +97,8 @@ echo "$tried runs, each with one failed call; $skipped failed the sanitizers' ow
 # Each compact kind killed at each of its file operations in turn, then one start in that
 # folder: the older pair, the new pair, or a new cabinet whose start says its list file is
 # missing; never an older cabinet without its list file, and no temporary left behind.
-put_back=7300
-list_missing=7301
+put_back=7400
+list_missing=7401
 killed=0
 for kind in 0 1 2; do
     make_before
