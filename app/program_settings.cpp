@@ -179,33 +179,49 @@ void VisitField(const StoredField& stored, Visit visit, Settings&... settings) {
 // An empty text keeps the folder (it would otherwise become the file-system root once a
 // separator is added), and so does one longer than any path the system takes; a folder
 // without a trailing separator gets '/'.
-void ReadText(const StoredField&, const std::string& text, std::wstring& field) {
-    if (text.empty() || text.size() >= PATH_MAX) return;
+// Each ReadText is false when the text is there but not taken: the field keeps its value.
+bool ReadText(const StoredField&, const std::string& text, std::wstring& field) {
+    if (text.empty() || text.size() >= PATH_MAX) return false;
     std::wstring folder = platform::Utf8ToWide(text);
     if (folder.back() != L'\\' && folder.back() != L'/') folder += L'/';
     field = std::move(folder);
+    return true;
 }
 
-void ReadText(const StoredField&, const std::string& text, double& field) {
-    if (auto value = ParseReal(text); value && *value > 0.0) field = *value;
+bool ReadText(const StoredField&, const std::string& text, double& field) {
+    const auto value = ParseReal(text);
+    if (!value || *value <= 0.0) return false;
+    field = *value;
+    return true;
 }
 
-void ReadText(const StoredField&, const std::string& text, std::uint32_t& field) {
-    if (const auto value = ParseUnsigned(text)) field = *value;
+bool ReadText(const StoredField&, const std::string& text, std::uint32_t& field) {
+    const auto value = ParseUnsigned(text);
+    if (!value) return false;
+    field = *value;
+    return true;
 }
 
-void ReadText(const StoredField& stored, const std::string& text, int& field) {
+// An empty word is what a number without one is written as: nothing to read, nothing lost.
+bool ReadText(const StoredField& stored, const std::string& text, int& field) {
     for (int i = 0; i < stored.words.count; ++i) {
-        if (text == stored.words.list[i]) field = i;
+        if (text == stored.words.list[i]) {
+            field = i;
+            return true;
+        }
     }
+    return text.empty();
 }
 
-void ReadText(const StoredField& stored, const std::string& text, bool& field) {
+bool ReadText(const StoredField& stored, const std::string& text, bool& field) {
     if (stored.words.count > 0) {
         field = text == stored.words.list[0];
-    } else if (const auto value = ParseBool(text)) {
-        field = *value;
+        return true;
     }
+    const auto value = ParseBool(text);
+    if (!value) return false;
+    field = *value;
+    return true;
 }
 
 // The text a field is written as; none when its element is left out.
@@ -233,17 +249,31 @@ std::optional<std::string> StoredText(const StoredField& stored, bool field) {
     return std::nullopt;
 }
 
+// The setting's name as the file spells it: "section.key", and a mesh entry's direction.
+std::string SettingName(const StoredField& stored) {
+    std::string name = std::string(stored.section) + "." + stored.key;
+    if (stored.direction) name += std::string(" (") + stored.direction + ")";
+    return name;
+}
+
 // Reads `field` from its element in `section`; a mesh factor from every entry of its name
-// and direction in document order, so the last one that reads wins.
+// and direction in document order, so the last one that reads wins. A text that is not
+// taken goes to `unreadable`, with the value kept.
 template <class T>
-void ReadStoredField(const StoredField& stored, const pt::ptree& section, T& field) {
+void ReadStoredField(const StoredField& stored, const pt::ptree& section, T& field,
+                     std::vector<UnreadableSetting>& unreadable) {
+    const auto read = [&](const std::string& text) {
+        if (ReadText(stored, text, field)) return;
+        unreadable.push_back(
+            UnreadableSetting{SettingName(stored), text, StoredText(stored, field).value_or("")});
+    };
     if (!stored.direction) {
-        if (const auto text = Text(section, stored.key)) ReadText(stored, *text, field);
+        if (const auto text = Text(section, stored.key)) read(*text);
         return;
     }
     for (const auto& [name, entry] : section) {
         if (name != stored.key || Text(entry, "<xmlattr>.direction") != stored.direction) continue;
-        if (const auto text = Text(entry, "value")) ReadText(stored, *text, field);
+        if (const auto text = Text(entry, "value")) read(*text);
     }
 }
 
@@ -366,6 +396,8 @@ SettingsFileState ProgramSettings::Load() {
 
 SettingsFileState ProgramSettings::LoadFile() {
     unusable_file_ = false;
+    unreadable_.clear();
+    unreadable_kept_ = false;
     const fs::path path = platform::PathFromWide(GetFilePath());
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);
@@ -398,18 +430,34 @@ std::wstring ProgramSettings::KeepUnusableFileAside() {
 }
 
 void ProgramSettings::ReadSettings(const boost::property_tree::ptree& root) {
+    unreadable_.clear();
     for (const StoredField& stored : kStoredFields) {
         const auto section = root.get_child_optional(stored.section);
         if (!section) continue;
         if (stored.read_beside && !section->get_child_optional(stored.read_beside)) continue;
         VisitField(
-            stored, [&](auto& field) { ReadStoredField(stored, *section, field); }, *this);
+            stored, [&](auto& field) { ReadStoredField(stored, *section, field, unreadable_); },
+            *this);
     }
 }
 
+std::wstring ProgramSettings::KeepFileWithUnreadableValues() {
+    if (unreadable_.empty() || unusable_file_) return {};
+    const fs::path path = platform::PathFromWide(GetFilePath());
+    fs::path kept = path;
+    kept += kUnusableSuffix;
+    std::string bytes;
+    // A copy, not the file itself: the settings that were read stay where they are.
+    if (!platform::ReadWholeFile(path, bytes) || !platform::WriteFileAtomically(kept, bytes))
+        return {};
+    unreadable_kept_ = true;
+    return platform::PathToWide(kept);
+}
+
 bool ProgramSettings::Save() const {
-    // A file that could not be read and was not kept aside is never replaced.
-    if (unusable_file_) return false;
+    // A file that could not be read, or holds values that could not, is never replaced
+    // before it is kept.
+    if (unusable_file_ || (!unreadable_.empty() && !unreadable_kept_)) return false;
     if (!loaded_) return Write();
     // Another program on the same home folder may have saved since this one loaded: what
     // this one left as it found it takes the file's newer value.

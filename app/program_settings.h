@@ -25,6 +25,15 @@ struct AxisFactors {
     double z;
 };
 
+// A setting whose element the file holds but whose text could not be taken: its name as
+// the file spells it ("material_property.fluid_thermal_conductivity"), the text, and the
+// value kept in its place, in the file's notation.
+struct UnreadableSetting {
+    std::string name;
+    std::string text;
+    std::string used;
+};
+
 // What Load found at the settings file's path.
 enum class SettingsFileState {
     Missing,   // nothing there: a first start
@@ -59,6 +68,14 @@ public:
     // ".bad" (replacing an older one), so the next save cannot destroy what the user had.
     // Returns the new name, or empty when there was nothing to keep or the rename failed.
     std::wstring KeepUnusableFileAside();
+    // The settings the last Load found in the file but could not take, in file order.
+    const std::vector<UnreadableSetting>& UnreadableSettings() const { return unreadable_; }
+    // After a Load that found such settings: copies the file as it is to the same name
+    // followed by ".bad" (replacing an older one), so that the next save, which writes the
+    // values used in their place, cannot destroy what the user had. Returns the copy's
+    // name, or empty when there was nothing to keep or the copy failed; Save writes nothing
+    // until the copy is made.
+    std::wstring KeepFileWithUnreadableValues();
     // Writes the settings file whole, through a temporary file beside it, so a failed save
     // leaves the previous file as it was. Returns false on failure, and without writing
     // while an unusable file found by Load is still in the way; nothing is reported.
@@ -124,6 +141,8 @@ private:
     bool Write() const;
 
     bool unusable_file_ = false;
+    std::vector<UnreadableSetting> unreadable_;
+    bool unreadable_kept_ = false;
     // The stored values as the last Load left them.
     std::shared_ptr<const ProgramSettings> loaded_;
 };

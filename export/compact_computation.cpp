@@ -37,15 +37,19 @@ bool IsBallGridArray(const std::string& package_type) {
 // Removes the solver input file whatever happens between its creation and the return.
 class TempInputFile {
 public:
-    explicit TempInputFile(std::wstring path) : path_(std::move(path)) {}
+    // `held` keeps the file's lock, so no sweep of another run takes it for a leftover
+    // while the solver reads it.
+    TempInputFile(std::wstring path, int held) : path_(std::move(path)), held_(held) {}
     ~TempInputFile() {
         if (!path_.empty()) platform::RemoveQuietly(platform::PathFromWide(path_));
+        if (held_ >= 0) ::close(held_);
     }
     TempInputFile(const TempInputFile&) = delete;
     TempInputFile& operator=(const TempInputFile&) = delete;
 
 private:
     std::wstring path_;
+    int held_;
 };
 
 // The node pairs of the two- and three-resistor values, in value order.
@@ -160,12 +164,17 @@ bool PackageTypeMatchesModel(const std::string& package_type, const DetailedMode
     return PackageTypeReadAs(package->TypeName()) == expected;
 }
 
-std::wstring MakeTempFileName() {
+std::wstring MakeTempFileName(int* held) {
+    if (held != nullptr) *held = -1;
     const std::filesystem::path folder = platform::TempDirectory();
     if (folder.empty()) return std::wstring();
     platform::UniqueFile file = platform::CreateUniqueFile(folder, kSolverInputPrefix);
     if (file.fd < 0) return std::wstring();
-    ::close(file.fd);
+    if (held != nullptr) {
+        *held = file.fd;
+    } else {
+        ::close(file.fd);
+    }
     return platform::PathToWide(file.path);
 }
 
@@ -320,8 +329,9 @@ bool ComputePartResistances(const CompactModelRequest& request, const std::wstri
         header.ramda = request.fluid_thermal_conductivity;
     }
 
-    const std::wstring input_path = MakeTempFileName();
-    const TempInputFile input_guard(input_path);
+    int held = -1;
+    const std::wstring input_path = MakeTempFileName(&held);
+    const TempInputFile input_guard(input_path, held);
     // A file that could not be written completely is not handed to the solver.
     if (input_path.empty() ||
         !WriteSolverInput(header, input_path, type, x_lines, y_lines, z_lines,

@@ -69,8 +69,10 @@ bool ListFileUsable(const std::string& path);
 
 // Creates a new, empty solver input file with a unique name (kSolverInputPrefix and a
 // suffix) in the temporary folder and returns its path; empty when it cannot be created.
+// With `held`, the file's descriptor stays open there and holds the file's lock until the
+// caller closes it.
 constexpr char kSolverInputPrefix[] = "pkg";
-std::wstring MakeTempFileName();
+std::wstring MakeTempFileName(int* held = nullptr);
 
 // Runs the solver on the input file and fills the result set (with the fit's error
 // estimate for a DELPHI input); false on a non-zero solver

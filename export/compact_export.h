@@ -4,8 +4,10 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "export/compact_computation.h"
+#include "export/run_failure.h"
 #include "models/detailed_model.h"
 
 namespace pkg {
@@ -55,6 +57,43 @@ private:
     std::filesystem::path aside_;
     unsigned aside_mode_ = 0;
 };
+
+// Holds the folder of a cabinet locked while its cabinet and list file change, so that two
+// exports to one name, in any processes, change the pair one after the other, and a start
+// never puts back what a running export has stepped aside. Released when the process ends,
+// however it ends. Where the file system has no locks it holds nothing and waits for
+// nothing.
+class CabinetFolderLock {
+public:
+    // Waits for the lock unless `wait` is false.
+    explicit CabinetFolderLock(const std::filesystem::path& folder, bool wait = true);
+    ~CabinetFolderLock();
+    CabinetFolderLock(const CabinetFolderLock&) = delete;
+    CabinetFolderLock& operator=(const CabinetFolderLock&) = delete;
+    bool held() const { return held_; }
+    // Called when the lock is held elsewhere, before waiting for it.
+    static void SetContendedHookForTest(void (*hook)());
+
+private:
+    int fd_ = -1;
+    bool held_ = false;
+};
+
+// The file that lists every folder an export of this profile has written to, one absolute
+// path a line, so that a start cleans up after an interrupted export wherever it wrote, not
+// only in the configured export folder. Without one set, nothing is remembered.
+void SetExportFolderRecord(const std::filesystem::path& file);
+// Adds `folder` to the list once; nothing is said when the list cannot be written.
+void RecordExportFolder(const std::filesystem::path& folder);
+// The folders listed, oldest first.
+std::vector<std::filesystem::path> RecordedExportFolders();
+
+// After a run that ended in the middle of an export to `folder`: an older list file still
+// aside goes back beside its cabinet when that cabinet is the older one, and is removed when
+// a newer run's cabinet or list file stands there; the temporaries of cabinets and list
+// files whose writer has ended go. Returns what was done to each older list file, as a
+// message and the cabinet's path, to be shown.
+std::vector<RunFailure> RecoverInterruptedExports(const std::filesystem::path& folder);
 
 // Writes the compact model library of `model` with `values` into base + ".cab", as the one
 // entry (stem of base) + ".xml"; `stem` names the component. False when no writer or link

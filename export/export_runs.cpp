@@ -12,6 +12,7 @@
 #include "models/model_check.h"
 #include "models/package_types.h"
 #include "models/parameter_table.h"
+#include "models/part_file.h"
 #include "models/part_loaders.h"
 #include "models/part_rules.h"
 #include "platform/wide_string.h"
@@ -119,6 +120,18 @@ bool BuildAndWrite(const std::wstring& type, const LoadedPart& part,
     return false;
 }
 
+// Said on a run that succeeds with nothing else to say: the values of the part file that
+// could not be read, each with the value used in its place.
+void NoteUnreadableValues(const std::vector<UnreadableValue>& unreadable) {
+    if (unreadable.empty()) return;
+    std::string text;
+    for (const UnreadableValue& value : unreadable) {
+        if (!text.empty()) text += "; ";
+        text += value.path + " \"" + value.text + "\": " + value.used;
+    }
+    ReportRunFailure(resources::IDS_RUN_PART_VALUE_UNREADABLE, platform::Utf8ToWide(text));
+}
+
 CompactModelRequest MakeRequest(const ExportRunSettings& settings) {
     CompactModelRequest request;
     request.standard_length_factor_x = settings.standard_length[0];
@@ -165,7 +178,11 @@ bool ExportDetailedModelByType(const ExportRunSettings& settings, const std::wst
     try {
         if (!SettingsValid(settings)) return false;
         const std::wstring type = PartTypeFromPath(settings.parts_folder, part_path);
-        return BuildAndWrite(type, LoadDetailed(type, part_path), cabinet_path);
+        const LoadedPart part = LoadDetailed(type, part_path);
+        const std::vector<UnreadableValue> unreadable = LastUnreadableValues();
+        if (!BuildAndWrite(type, part, cabinet_path)) return false;
+        NoteUnreadableValues(unreadable);
+        return true;
     } catch (const std::exception&) {
         ReportRunFailure(resources::IDS_RUN_UNEXPECTED_ERROR);
         return false;
@@ -182,7 +199,11 @@ bool ExportSimplifiedModelByType(const ExportRunSettings& settings, const std::w
             ReportRunFailure(resources::IDS_RUN_NO_COMPACT_MODEL);
             return false;
         }
-        return BuildAndWrite(type, LoadSimplified(type, part_path), cabinet_path);
+        const LoadedPart part = LoadSimplified(type, part_path);
+        const std::vector<UnreadableValue> unreadable = LastUnreadableValues();
+        if (!BuildAndWrite(type, part, cabinet_path)) return false;
+        NoteUnreadableValues(unreadable);
+        return true;
     } catch (const std::exception&) {
         ReportRunFailure(resources::IDS_RUN_UNEXPECTED_ERROR);
         return false;
@@ -213,6 +234,7 @@ bool BatchComputePart(const ExportRunSettings& settings, int code, const std::ws
 
         const LoadedPart part = settings.simple_modeling ? LoadSimplified(type, part_path)
                                                          : LoadDetailed(type, part_path);
+        const std::vector<UnreadableValue> unreadable = LastUnreadableValues();
         if (!LoadedAndValid(part) || !Built(part)) return false;
 
         CompactModelRequest request = MakeRequest(settings);
@@ -236,6 +258,7 @@ bool BatchComputePart(const ExportRunSettings& settings, int code, const std::ws
         }
         std::copy(request.values.begin(), request.values.end(), values);
         if (fit_error) *fit_error = request.fit_error;
+        NoteUnreadableValues(unreadable);
         return true;
     } catch (const std::exception&) {
         ReportRunFailure(resources::IDS_RUN_UNEXPECTED_ERROR);

@@ -126,6 +126,9 @@ void RunSettingsFile(const uint8_t* data, std::size_t size) {
         if (!SameSettings(first, ProgramSettings())) std::abort();
         if (first.KeepUnusableFileAside().empty()) std::abort();
     }
+    // What could not be read is kept as it was before a save writes over it.
+    if (!first.UnreadableSettings().empty() && first.KeepFileWithUnreadableValues().empty())
+        std::abort();
     if (!first.Save()) std::abort();
     ProgramSettings second;
     second.HomeFolder = folder;

@@ -32,6 +32,19 @@ std::string_view Trim(std::string_view s) {
 }
 
 thread_local PartFileRefusal g_last_refusal;
+thread_local std::vector<UnreadableValue> g_unreadable;
+
+void NoteUnreadable(const std::string& path, const std::string& text, std::string used) {
+    g_unreadable.push_back(UnreadableValue{path, text, std::move(used)});
+}
+
+// A sign is the number's first character, never followed by another: from_chars alone
+// would read "+-1850" as -1850 once the '+' it does not know is taken off.
+bool TakePlusSign(std::string_view& t) {
+    if (t.empty() || t.front() != '+') return true;
+    t.remove_prefix(1);
+    return t.empty() || (t.front() != '+' && t.front() != '-');
+}
 
 const char* KindText(PartFileRefusal::Kind kind) {
     switch (kind) {
@@ -58,6 +71,8 @@ PartFileError::PartFileError(PartFileRefusal::Kind kind, const std::string& path
 
 PartFileRefusal LastPartFileRefusal() { return g_last_refusal; }
 
+std::vector<UnreadableValue> LastUnreadableValues() { return g_unreadable; }
+
 std::string FormatReal(double value) {
     std::ostringstream s;
     s.imbue(std::locale::classic());
@@ -68,8 +83,7 @@ std::string FormatReal(double value) {
 
 bool ParseReal(const std::string& text, double& value) {
     std::string_view t = Trim(text);
-    if (!t.empty() && t.front() == '+') t.remove_prefix(1);
-    if (t.empty()) return false;
+    if (!TakePlusSign(t) || t.empty()) return false;
     double v = 0.0;
     const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
     if (r.ec != std::errc() || r.ptr != t.data() + t.size() || !std::isfinite(v)) return false;
@@ -79,8 +93,7 @@ bool ParseReal(const std::string& text, double& value) {
 
 bool ParseInt(const std::string& text, int32_t& value) {
     std::string_view t = Trim(text);
-    if (!t.empty() && t.front() == '+') t.remove_prefix(1);
-    if (t.empty()) return false;
+    if (!TakePlusSign(t) || t.empty()) return false;
     int32_t v = 0;
     const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
     if (r.ec != std::errc() || r.ptr != t.data() + t.size()) return false;
@@ -122,11 +135,14 @@ void PartReader::Required(const std::string& path, int32_t& field) const {
 }
 
 void PartReader::Optional(const std::string& path, double& field) const {
-    if (const pt::ptree* node = Find(root_, path)) ParseReal(node->data(), field);
+    const pt::ptree* node = Find(root_, path);
+    if (node && !ParseReal(node->data(), field)) NoteUnreadable(path, node->data(), FormatReal(field));
 }
 
 void PartReader::Optional(const std::string& path, int32_t& field) const {
-    if (const pt::ptree* node = Find(root_, path)) ParseInt(node->data(), field);
+    const pt::ptree* node = Find(root_, path);
+    if (node && !ParseInt(node->data(), field))
+        NoteUnreadable(path, node->data(), std::to_string(field));
 }
 
 void PartReader::Required(const std::string& path, bool& field) const {
@@ -135,17 +151,20 @@ void PartReader::Required(const std::string& path, bool& field) const {
 }
 
 bool PartReader::OptionalOr(const std::string& path, double& field, double fallback) const {
-    if (const pt::ptree* node = Find(root_, path)) {
-        if (ParseReal(node->data(), field)) return true;
-    }
+    const pt::ptree* node = Find(root_, path);
+    if (node && ParseReal(node->data(), field)) return true;
     field = fallback;
+    if (node) NoteUnreadable(path, node->data(), FormatReal(fallback));
     return false;
 }
 
 bool PartReader::Switch(const std::string& path) const {
     bool value = true;
     if (const pt::ptree* node = Find(root_, path)) {
-        if (!ParseBool(node->data(), value)) value = true;
+        if (!ParseBool(node->data(), value)) {
+            value = true;
+            NoteUnreadable(path, node->data(), "true");
+        }
     }
     return value;
 }
@@ -173,6 +192,16 @@ bool ReadPartDocument(std::istream& in,
         return false;
     };
     refusal = PartFileRefusal();
+    g_unreadable.clear();
+    // A refused document is said as refused; what else it held is of no use.
+    struct ClearWhenRefused {
+        bool& read;
+        ~ClearWhenRefused() {
+            if (!read) g_unreadable.clear();
+        }
+    };
+    bool read = false;
+    const ClearWhenRefused clear_when_refused{read};
     try {
         const std::optional<std::string> text = platform::ReadBounded(in, kMaxPartFileBytes);
         if (!text && in.bad())
@@ -189,7 +218,8 @@ bool ReadPartDocument(std::istream& in,
         int32_t version = 0;
         reader.Required("version", version);
         const std::string type = reader.Text("type");
-        return body(reader, type) || refuse(Kind::kOtherType, type);
+        read = body(reader, type);
+        return read || refuse(Kind::kOtherType, type);
     } catch (const pt::xml_parser_error& error) {
         return refuse(Kind::kNotXml,
                       "line " + std::to_string(error.line()) + ": " + error.message());

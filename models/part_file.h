@@ -6,6 +6,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <boost/property_tree/ptree.hpp>
 
@@ -40,9 +41,18 @@ public:
     std::string path;
 };
 
+// A value of an optional element that is there but cannot be read: the element's key path,
+// the text it holds and the value used in its place, as a part file would hold it.
+struct UnreadableValue {
+    std::string path;
+    std::string text;
+    std::string used;
+};
+
 // Read access to the elements below a part file's root, by key path ("mold.size.x").
 // Required values throw PartFileError; optional ones keep the field's current value when
-// the element is missing or its text does not convert.
+// the element is missing or its text does not convert, and one that does not convert is
+// kept for LastUnreadableValues.
 class PartReader {
 public:
     explicit PartReader(const boost::property_tree::ptree& root) : root_(root) {}
@@ -67,6 +77,10 @@ public:
 private:
     const boost::property_tree::ptree& root_;
 };
+
+// The optional values the last ReadPartDocument on this thread could not read, in reading
+// order; none after a document that was refused.
+std::vector<UnreadableValue> LastUnreadableValues();
 
 // Builds the tree below a part file's root in writing order.
 class PartWriter {

@@ -12,6 +12,7 @@
 #include "app/shell_frame.h"
 #include "models/bga/bga_detailed_model.h"
 #include "models/package_types.h"
+#include "models/part_file.h"
 #include "models/part_loaders.h"
 #include "models/part_rules.h"
 #include "models/pdevice/power_device.h"
@@ -251,6 +252,18 @@ void FileView::OpenPart(const std::shared_ptr<widget::WTreeItem>& item) {
             return;
         }
         LogToOutput("read from %s", path);
+        // A value the file holds but that cannot be read is said, with what is used instead;
+        // a field the file lacks keeps its default unsaid.
+        for (const pkg::UnreadableValue& value : pkg::LastUnreadableValues()) {
+            std::wstring line = r::LoadText(r::IDS_PART_VALUE_UNREADABLE);
+            const std::pair<const wchar_t*, std::string> fills[] = {
+                {L"%1", value.path}, {L"%3", value.used}, {L"%2", value.text}};
+            for (const auto& [mark, text] : fills) {
+                if (const std::size_t at = line.find(mark); at != std::wstring::npos)
+                    line.replace(at, 2, platform::Utf8ToWide(text));
+            }
+            LogToOutput("%s", line);
+        }
         // A part the model cannot be built from still opens, so its values can be put
         // right in the grid; the pane says why the preview stays empty. A broken rule is
         // not built at all: a count in the millions would only end in a refusal.

@@ -32,14 +32,6 @@ bool WriteAllBytes(int fd, std::string_view bytes) {
 
 std::string ErrnoText() { return std::generic_category().message(errno); }
 
-// The file a save really replaces: `target`, or where its symbolic links lead.
-fs::path RealTarget(const fs::path& target) {
-    std::error_code ec;
-    if (!fs::is_symlink(fs::symlink_status(target, ec))) return target;
-    const fs::path real = fs::canonical(target, ec);
-    return ec ? target : real;
-}
-
 void SyncFolder(const fs::path& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
@@ -59,13 +51,16 @@ bool WriteBesideAndRename(const fs::path& target_path, std::string_view bytes, b
         return false;
     };
     if (target_path.filename().empty()) return fail("no file name");
-    const fs::path target = RealTarget(target_path);
+    // A symbolic link at the name is replaced as a name, like any other file there: what it
+    // leads to may be another user's file or another program's, and is never written.
+    const fs::path& target = target_path;
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
 
     struct stat existing {};
-    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    const bool exists = ::lstat(target.c_str(), &existing) == 0;
     if (exists && !replace) return fail(std::generic_category().message(EEXIST));
-    if (exists) {
+    const bool link = exists && S_ISLNK(existing.st_mode);
+    if (exists && !link) {
         if (!S_ISREG(existing.st_mode)) return fail("not a regular file");
         // A file marked read-only stays as it is, even for a user the system would let
         // replace it.
@@ -77,7 +72,7 @@ bool WriteBesideAndRename(const fs::path& target_path, std::string_view bytes, b
     UniqueFile temp = CreateUniqueFile(folder, BesideFilePrefix(target));
     if (temp.fd < 0) return fail(ErrnoText());
     bool ok = true;
-    if (exists) {
+    if (exists && !link) {
         ok = ::fchmod(temp.fd, existing.st_mode & 07777) == 0;
         if (ok && ::fchown(temp.fd, existing.st_uid, existing.st_gid) != 0) {
             // Only the owner group may differ for an ordinary user; keep what can be kept.
@@ -88,19 +83,17 @@ bool WriteBesideAndRename(const fs::path& target_path, std::string_view bytes, b
     struct stat wrote {};
     ok = ok && ::fstat(temp.fd, &wrote) == 0;
     if (!ok) reason = ErrnoText();
-    if (::close(temp.fd) != 0 && ok) {
-        ok = false;
-        reason = ErrnoText();
-    }
+    // Renamed while still open: the open file holds the lock that keeps a sweep of another
+    // run from taking the complete temporary for a leftover.
     if (ok && replace && std::rename(temp.path.c_str(), target.c_str()) != 0) {
         ok = false;
         reason = ErrnoText();
     }
     if (ok && !replace && !RenameNoReplace(temp.path, target, reason)) ok = false;
-    if (!ok) {
-        RemoveQuietly(temp.path);
-        return fail(reason);
-    }
+    if (!ok) RemoveQuietly(temp.path);
+    // Written and flushed before the rename: a failing close changes nothing of the data.
+    ::close(temp.fd);
+    if (!ok) return fail(reason);
     SyncFolder(folder);
     if (written != nullptr) {
         written->exists = true;

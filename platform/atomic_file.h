@@ -10,8 +10,8 @@ namespace platform {
 
 // Writes `bytes` to a new file beside `target` and renames it over `target` once it is
 // complete, then flushes the folder so the rename itself survives a power loss.
-// Over an existing file: a symbolic link is followed and the real file replaced (the link
-// stays), the file keeps its permissions, and a file without write permission for the
+// Over an existing file: a symbolic link is replaced as a name and what it leads to is
+// never written, a file keeps its permissions, and a file without write permission for the
 // user is refused. On false the old file is untouched, no temporary file is left behind,
 // and `error`, when given, says why. On true `written`, when given, is the identity of the
 // file as this call wrote it, taken before the rename: what another writer puts there

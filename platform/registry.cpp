@@ -87,17 +87,19 @@ struct KeyBytes {
 
 // The key file's bytes, read under the size bound. A file that is there but is no regular
 // file, cannot be read, is larger than the bound or holds more than plain values is
-// refused: its values are not used and nothing is ever written over it. Opened without
+// refused: its values are not used and nothing is ever written over it. So is a symbolic
+// link, live or dangling (a folder on a drive not mounted): what it leads to is not ours to
+// write, and replacing the link would undo the user's own arrangement. Opened without
 // blocking, so a pipe put in its place cannot hold the start.
 KeyBytes ReadKeyBytes(const fs::path& file) {
     KeyBytes read;
     if (file.empty()) return read;
     std::error_code error;
-    const fs::file_status status = fs::status(file, error);
+    const fs::file_status status = fs::symlink_status(file, error);
     if (!fs::exists(status)) return read;
     read.refused = true;
     if (!fs::is_regular_file(status)) return read;
-    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return read;
     struct stat info {};
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&

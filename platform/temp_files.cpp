@@ -2,12 +2,13 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <limits>
+#include <map>
+#include <mutex>
 #include <system_error>
 #include <vector>
 
@@ -38,11 +39,52 @@ fs::path CreateUnique(const fs::path& folder, const std::string& prefix, Create 
 
 bool OwnedByUs(const struct stat& info) { return info.st_uid == ::geteuid(); }
 
-// A regular file of this user, never what a link leads to.
-bool RemoveOwnFile(const fs::path& file) {
+// The writer of a temporary holds an exclusive lock on it for as long as the temporary is
+// in use; the kernel drops it when the writer ends, however it ends. Unlike a process id,
+// the lock means the same in every process-id namespace and under every host name.
+// Taken right after the temporary is created: a sweep that got in between has removed it
+// (it holds the lock until then), and the caller tries another name. Where the file system
+// has no locks the temporary stays unlocked, and a sweep cannot tell it ended: it stays.
+bool TakeWriterLock(int fd) {
+    while (::flock(fd, LOCK_EX) != 0) {
+        if (errno != EINTR) return true;
+    }
     struct stat info {};
-    return ::lstat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode) && OwnedByUs(info) &&
-           ::unlink(file.c_str()) == 0;
+    return ::fstat(fd, &info) == 0 && info.st_nlink > 0;
+}
+
+// Whether the lock on an open temporary could be taken: no writer holds it any more.
+bool WriterEnded(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; }
+
+// The folders this process holds, by path, each with the descriptor that keeps its lock.
+std::mutex g_held_mutex;
+std::map<std::string, int>& HeldFolders() {
+    static auto* held = new std::map<std::string, int>;
+    return *held;
+}
+
+void ReleaseFolder(const fs::path& folder) {
+    const std::lock_guard<std::mutex> lock(g_held_mutex);
+    auto& held = HeldFolders();
+    const auto it = held.find(folder.native());
+    if (it == held.end()) return;
+    ::close(it->second);
+    held.erase(it);
+}
+
+// A regular file of this user whose writer has ended, never what a link leads to. Judged
+// by what is open, and removed only while the name still leads there.
+bool RemoveOwnFile(const fs::path& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat held {};
+    struct stat named {};
+    const bool removed = ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && OwnedByUs(held) &&
+                         WriterEnded(fd) && ::lstat(file.c_str(), &named) == 0 &&
+                         named.st_dev == held.st_dev && named.st_ino == held.st_ino &&
+                         ::unlink(file.c_str()) == 0;
+    ::close(fd);
+    return removed;
 }
 
 // A folder as we make one: this user's, written into by no one else, holding only this
@@ -52,7 +94,8 @@ bool RemoveOwnFolder(const fs::path& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !OwnedByUs(info) || (info.st_mode & 022) != 0) {
+    if (::fstat(fd, &info) != 0 || !OwnedByUs(info) || (info.st_mode & 022) != 0 ||
+        !WriterEnded(fd)) {
         ::close(fd);
         return false;
     }
@@ -82,19 +125,23 @@ bool RemoveOwnFolder(const fs::path& folder) {
     return ours && ::rmdir(folder.c_str()) == 0;
 }
 
-bool ProcessRuns(long process_id) {
-    if (process_id == static_cast<long>(::getpid())) return true;
-    if (process_id <= 0 || process_id > static_cast<long>(std::numeric_limits<pid_t>::max())) {
-        return false;
-    }
-    return ::kill(static_cast<pid_t>(process_id), 0) == 0 || errno == EPERM;
-}
-
 }  // namespace
 
 fs::path MakeUniqueDirectory(const fs::path& parent, const std::string& prefix) {
-    return CreateUnique(parent, prefix,
-                        [](const fs::path& path) { return ::mkdir(path.c_str(), 0700) == 0; });
+    int fd = -1;
+    const fs::path folder = CreateUnique(parent, prefix, [&fd](const fs::path& path) {
+        if (::mkdir(path.c_str(), 0700) != 0) return false;
+        fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0 && TakeWriterLock(fd)) return true;
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+        errno = EEXIST;  // removed by a sweep meanwhile, or not ours to hold: another name
+        return false;
+    });
+    if (folder.empty()) return folder;
+    const std::lock_guard<std::mutex> lock(g_held_mutex);
+    HeldFolders()[folder.native()] = fd;
+    return folder;
 }
 
 UniqueFile CreateUniqueFile(const fs::path& folder, const std::string& prefix) {
@@ -104,7 +151,12 @@ UniqueFile CreateUniqueFile(const fs::path& folder, const std::string& prefix) {
     int fd = -1;
     const fs::path path = CreateUnique(folder, prefix, [&fd](const fs::path& candidate) {
         fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        return fd >= 0;
+        if (fd < 0) return false;
+        if (TakeWriterLock(fd)) return true;
+        ::close(fd);
+        fd = -1;
+        errno = EEXIST;
+        return false;
     });
     if (path.empty()) return UniqueFile{};
     return UniqueFile{path, fd};
@@ -122,12 +174,11 @@ int RemoveStaleTemporaries(const fs::path& folder, int max_depth, const TempPref
         if (ec) continue;
         const bool is_folder = fs::is_directory(status);
         std::string_view prefix;
-        std::string_view host;
         long process_id = 0;
         const std::string name = it->path().filename().string();
-        if ((is_folder || fs::is_regular_file(status)) &&
-            SplitTempName(name, prefix, process_id, &host) && ours(prefix, is_folder) &&
-            host == ThisHostMark() && !ProcessRuns(process_id)) {
+        // A device is never opened to be judged; anything else is judged by what opens.
+        if (!fs::is_character_file(status) && !fs::is_block_file(status) &&
+            SplitTempName(name, prefix, process_id) && ours(prefix, is_folder)) {
             if (is_folder ? RemoveOwnFolder(it->path()) : RemoveOwnFile(it->path())) ++removed;
         } else if (is_folder && max_depth > 0) {
             subfolders.push_back(it->path());
@@ -149,7 +200,21 @@ int RemoveStaleTemporariesBeside(const fs::path& file) {
 bool RemoveQuietly(const fs::path& path) noexcept {
     std::error_code ec;
     fs::remove(path, ec);
-    return !ec && !fs::exists(fs::symlink_status(path, ec));
+    const bool gone = !ec && !fs::exists(fs::symlink_status(path, ec));
+    if (gone) {
+        try {
+            ReleaseFolder(path);
+        } catch (const std::exception&) {
+            // No memory to look the path up: the descriptor stays open, nothing else.
+        }
+    }
+    return gone;
+}
+
+bool RemoveFolderQuietly(const fs::path& folder) noexcept {
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+    return RemoveQuietly(folder);
 }
 
 }  // namespace platform

@@ -13,12 +13,14 @@ namespace platform {
 std::filesystem::path TempDirectory();
 
 // Every temporary we create is named by UniqueTempName (platform/temp_names.h), so that a
-// later run can tell its own kind of leftovers from anything else and see whether the
-// process that made one has ended.
+// later run can tell its own kind of leftovers from anything else, and its writer holds an
+// exclusive lock (flock) on it while it is in use, so that a later run, in whatever
+// process-id namespace or under whatever host name, can tell whether the writer has ended.
 
 // Creates a new folder named `prefix` followed by a unique suffix inside `parent`,
 // readable only by its owner. The name cannot collide with another run's folder, and
-// the folder is created atomically. Empty path on failure.
+// the folder is created atomically. This process holds its lock until the folder is
+// removed through RemoveQuietly or RemoveFolderQuietly. Empty path on failure.
 std::filesystem::path MakeUniqueDirectory(const std::filesystem::path& parent,
                                           const std::string& prefix);
 
@@ -29,14 +31,15 @@ struct UniqueFile {
 };
 
 // Creates a file named `prefix` followed by a unique suffix inside `folder`, with the
-// permissions an ordinary new file gets (0666 less the umask). fd is -1 on failure.
+// permissions an ordinary new file gets (0666 less the umask). The lock is held through
+// fd: a temporary that must outlive a sweep keeps fd open until it is renamed or removed.
+// fd is -1 on failure.
 UniqueFile CreateUniqueFile(const std::filesystem::path& folder, const std::string& prefix);
 
 // Removes, in `folder` and its real subfolders down to `max_depth` levels (symbolic links
 // are never followed), every entry that is certainly a leftover of ours: its whole name is
 // one of our temporaries' and its prefix one `ours` accepts (given whether the entry is a
-// real folder), it was made on this machine by a process that no longer runs, and it
-// belongs to this user. A folder goes only as we make one: no one else may write into it
+// real folder), no writer holds its lock any more, and it belongs to this user. A folder goes only as we make one: no one else may write into it
 // and it holds nothing but this user's files; otherwise it stays with all it holds.
 // Returns how many entries went.
 using TempPrefixFilter = std::function<bool(std::string_view prefix, bool is_folder)>;
@@ -49,5 +52,7 @@ int RemoveStaleTemporariesBeside(const std::filesystem::path& file);
 
 // Removes a file or an empty folder; true when nothing is left at `path`.
 bool RemoveQuietly(const std::filesystem::path& path) noexcept;
+// Removes a folder with all it holds; true when nothing is left at `folder`.
+bool RemoveFolderQuietly(const std::filesystem::path& folder) noexcept;
 
 }  // namespace platform

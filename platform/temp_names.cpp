@@ -61,14 +61,11 @@ bool IsWholeUtf8(std::string_view text) {
 
 std::string_view ThisHostMark() {
     static const std::string mark = [] {
-        // The machine's id where there is one, its name, and the namespace its process ids
-        // are counted in: a container shares the machine but not the ids.
+        // The machine's id, which outlives a change of its name; its name where it has none.
         std::string identity = FirstLine("/etc/machine-id");
         if (identity.empty()) identity = FirstLine("/var/lib/dbus/machine-id");
         char name[256] = {};
-        if (::gethostname(name, sizeof name - 1) == 0) identity += std::string("\n") + name;
-        char space[128] = {};
-        if (::readlink("/proc/self/ns/pid", space, sizeof space - 1) > 0) identity += space;
+        if (identity.empty() && ::gethostname(name, sizeof name - 1) == 0) identity = name;
         const std::uint64_t hash = HashBytes(identity);
         char hex[kHostLength + 1];
         std::snprintf(hex, sizeof hex, "%08x", static_cast<unsigned>(hash ^ (hash >> 32)));

@@ -12,9 +12,10 @@ namespace platform {
 // library, which depends on nothing else of ours, builds it in as well.
 //
 // A temporary is named `prefix` followed by the owner mark: "zt", the creating process's id,
-// '.', eight hexadecimal digits that stand for the machine (and process-id namespace) it ran
-// on, '-' and eight random letters or digits. A process id means something only on the
-// machine that gave it, and a parts or export folder may be shared by several.
+// '.', eight hexadecimal digits that stand for the machine it ran on, '-' and eight random
+// letters or digits. The id and the machine tell a person who left a file; whether its
+// writer still runs is told by the lock the writer holds on it (platform/temp_files.h), as
+// a process id means nothing in another process-id namespace.
 
 // A fresh name: `prefix` and the owner mark of this process.
 std::string UniqueTempName(const std::string& prefix);

@@ -522,6 +522,14 @@ enum StringId : std::uint32_t {
     IDS_RULE_WIRES_ON_DIE_EDGE = 7118,
     IDS_REFUSAL_LEAST_PASSES = 7119,
     IDS_MODEL_ROWS_MATERIAL = 7120,
+    // What a start found of an export that was interrupted, and values that could not be
+    // read.
+    IDS_START_LIST_FILE_PUT_BACK = 7400,
+    IDS_START_LIST_FILE_MISSING = 7401,
+    IDS_PART_VALUE_UNREADABLE = 7402,
+    IDS_SETTING_UNREADABLE = 7403,
+    IDS_SETTINGS_FILE_KEPT = 7404,
+    IDS_RUN_PART_VALUE_UNREADABLE = 7405,
 };
 
 }  // namespace resources

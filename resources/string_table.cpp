@@ -429,10 +429,11 @@ const std::vector<StringRow> kRows = {
     {IDS_NAME_SPECIFIC_HEAT_DIE_PAD, L"Specific heat of die pad", L"ダイパッドの比熱"},
     {IDS_NAME_RATE_OF_HEATING, L"Rate of heating of chip", L"チップの発熱量"},
     {IDS_KEY_FILE_REFUSED,
-     L"The key file %1 is larger than 1 MiB, cannot be read or holds more than the program's "
-     L"values (groups, NUL characters, more than 1024 lines): the window's place, the pane "
-     L"layout and the home folder record take their defaults, and the file is left as it is.",
-     L"キー ファイル %1 は 1 MiB を超えているか、読み込めないか、プログラムの値以外 (グループ、NUL 文字、1024 行を超える行) を"
+     L"The key file %1 is a symbolic link, is larger than 1 MiB, cannot be read or holds more "
+     L"than the program's values (groups, NUL characters, more than 1024 lines): the window's "
+     L"place, the pane layout and the home folder record take their defaults, and the file is "
+     L"left as it is.",
+     L"キー ファイル %1 はシンボリック リンクであるか、1 MiB を超えているか、読み込めないか、プログラムの値以外 (グループ、NUL 文字、1024 行を超える行) を"
      L"含んでいます。ウィンドウの位置、ペインの配置とホーム フォルダーの記録は既定値を使い、ファイルはそのまま残します。"},
     {IDS_OPEN_UNKNOWN_PART_TYPE, L"the part type \"%1\" is not one of the package types",
      L"パーツの種類 \"%1\" はどのパッケージ タイプでもありません"},
@@ -537,6 +538,23 @@ const std::vector<StringRow> kRows = {
      L"The output file %1 could not be written; the older list file beside it could not be put "
      L"back and was removed.",
      L"出力ファイル %1 を書き込めませんでした。その横にあった以前のリストファイルは元に戻せなかったため削除しました。"},
+    {IDS_START_LIST_FILE_PUT_BACK,
+     L"An export to %1 was interrupted before its output file was written; the older list "
+     L"file was put back beside it.",
+     L"%1 への出力が出力ファイルの書き込み前に中断されました。以前のリストファイルを元に戻しました。"},
+    {IDS_START_LIST_FILE_MISSING,
+     L"An export to %1 was interrupted after its output file was written; its list file is "
+     L"missing, and the older list file was removed.",
+     L"%1 への出力が出力ファイルの書き込み後に中断されました。そのリストファイルはありません。以前のリストファイルは削除しました。"},
+    {IDS_PART_VALUE_UNREADABLE, L"%1: \"%2\" is not a value that can be read; %3 is used.",
+     L"%1: \"%2\" は読み取れる値ではありません。%3 を使います。"},
+    {IDS_SETTING_UNREADABLE, L"setting %1: \"%2\" is not a value that can be read; %3 is used.",
+     L"設定 %1: \"%2\" は読み取れる値ではありません。%3 を使います。"},
+    {IDS_RUN_PART_VALUE_UNREADABLE,
+     L"The part file holds values that cannot be read; these were used in their place: %1",
+     L"パーツ ファイルに読み取れない値があります。代わりに次の値を使いました: %1"},
+    {IDS_SETTINGS_FILE_KEPT, L"The settings file as it was is kept as %1.",
+     L"元の設定ファイルを %1 として残しました。"},
     {IDS_RANGE_BELOW, L"Specify %1 from %3 to %4%5: %6 is less than the %7.", L"%1には%3以上%4以下の値%5を指定して下さい。%6は%7を下回ります。"},
     {IDS_RANGE_ABOVE, L"Specify %1 from %3 to %4%5: %6 is more than the %7.", L"%1には%3以上%4以下の値%5を指定して下さい。%6は%7を上回ります。"},
     {IDS_NAME_DIE_PAD_THICKNESS, L"Die pad thickness", L"ダイパッドの厚さ"},

@@ -29,6 +29,8 @@
 #include "app/sample_parts.h"
 #include "app/ui_language.h"
 #include "export/compact_computation.h"
+#include "export/compact_export.h"
+#include "platform/registry.h"
 #include "export/exporter/cab_exporter.h"
 #include "parts_ui/file_view.h"
 #include "parts_ui/file_view_model.h"
@@ -110,6 +112,11 @@ bool TrelvoApp::OnInit() {
     std::vector<std::wstring> homeNotes;
     Settings->HomeFolder = InitHomeDirectory(&homeNotes);
     const SettingsFileState settingsFile = Settings->Load();
+    // Every folder an export of this profile writes to is remembered beside its key file.
+    if (const std::filesystem::path key = platform::Registry::UserKeyFile(GetProductKey());
+        !key.empty()) {
+        pkg::SetExportFolderRecord(key.parent_path() / "export-folders");
+    }
 
     auto* frame = new MainFrame(*Settings, *PartOperations, HighColorIcons != 0);
     frame->LayoutNotSaved = [this](const std::wstring& line) { notSaved_.push_back(line); };
@@ -128,6 +135,7 @@ bool TrelvoApp::OnInit() {
     }
 
     if (settingsFile == SettingsFileState::Unusable) KeepUnusableSettingsAside();
+    ReportUnreadableSettings();
     if (const std::wstring line = RefusedProductKeyLine(); !line.empty()) LogToOutput("%s", line);
     for (const std::wstring& line : homeNotes) LogToOutput("%s", line);
     RemoveStaleTemporaries();
@@ -152,6 +160,29 @@ void TrelvoApp::KeepUnusableSettingsAside() {
     }
 }
 
+void TrelvoApp::ReportUnreadableSettings() {
+    if (Settings->UnreadableSettings().empty()) return;
+    for (const UnreadableSetting& setting : Settings->UnreadableSettings()) {
+        std::wstring line = resources::LoadText(resources::IDS_SETTING_UNREADABLE);
+        // The file's own text goes in last, so nothing it holds is taken for a mark.
+        const std::pair<const wchar_t*, std::string> fills[] = {
+            {L"%1", setting.name}, {L"%3", setting.used}, {L"%2", setting.text}};
+        for (const auto& [mark, text] : fills) {
+            if (const std::size_t at = line.find(mark); at != std::wstring::npos)
+                line.replace(at, 2, platform::Utf8ToWide(text));
+        }
+        LogToOutput("%s", line);
+    }
+    const std::wstring kept = Settings->KeepFileWithUnreadableValues();
+    if (!kept.empty()) {
+        LogToOutput("%s", resources::FormatString1(
+                              resources::LoadText(resources::IDS_SETTINGS_FILE_KEPT), kept));
+    } else {
+        LogToOutput("%s is left as it is and the settings are not saved over it",
+                    Settings->GetFilePath());
+    }
+}
+
 void TrelvoApp::RemoveStaleTemporaries() {
     // Only names our own writers give, and only those whose process has ended: the hidden
     // temporaries beside the settings file, part files and cabinets, the export's staging
@@ -162,12 +193,16 @@ void TrelvoApp::RemoveStaleTemporaries() {
         [](std::string_view prefix, bool is_folder) {
             return !is_folder && platform::IsBesideFilePrefixOf(prefix, {".qvx"});
         });
-    // Cabinets and their list files lie in the export folder itself, never below it.
-    platform::RemoveStaleTemporaries(
-        platform::PathFromWide(Settings->ExportFolder), 0,
-        [](std::string_view prefix, bool is_folder) {
-            return !is_folder && platform::IsBesideFilePrefixOf(prefix, {".cab", ".cab.l"});
-        });
+    // An export that ended half way: an older list file aside goes back beside its cabinet,
+    // or the cabinet is said to have lost it; the cabinets' own temporaries go.
+    std::vector<std::filesystem::path> exportFolders = pkg::RecordedExportFolders();
+    exportFolders.push_back(platform::PathFromWide(Settings->ExportFolder));
+    for (const std::filesystem::path& folder : exportFolders) {
+        for (const pkg::RunFailure& found : pkg::RecoverInterruptedExports(folder)) {
+            LogToOutput("%s", resources::FormatString1(resources::LoadText(found.message),
+                                                       found.literal));
+        }
+    }
     platform::RemoveStaleTemporaries(
         platform::TempDirectory(), 0, [](std::string_view prefix, bool is_folder) {
             return is_folder ? pkg::exporter::IsTempExportFolderPrefix(prefix)

@@ -43,6 +43,9 @@ private:
     // are removed.
     void KeepUnusableSettingsAside();
     void RemoveStaleTemporaries();
+    // Says each setting the file held but that could not be read, and keeps a copy of the
+    // file before the exit writes over it.
+    void ReportUnreadableSettings();
     // At exit, with no output pane left: one message box for what could not be saved (the
     // window's place and layout, the settings), and the same lines on standard error.
     void ReportFailedSaves(bool settingsFailed) const;

@@ -1,6 +1,7 @@
 #include "solver/list_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,6 +34,14 @@ std::string TemporaryName(const std::string& path) {
     return folder + platform::UniqueTempName(platform::BesideFilePrefix(path));
 }
 
+bool HoldWriterLock(int fd) {
+    while (::flock(fd, LOCK_EX) != 0) {
+        if (errno != EINTR) return true;  // no locks on this file system
+    }
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && st.st_nlink > 0;
+}
+
 }  // namespace
 
 void ListFile::SetStreamOpenerForTest(StreamOpener opener) { g_stream_opener = opener; }
@@ -46,6 +55,12 @@ bool ListFile::Open(const std::string& path) {
         temporary_ = TemporaryName(path);
         fd = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0 && errno != EEXIST) break;
+        // Locked while it is written, so a sweep of another run knows it is in use; one
+        // removed by a sweep before the lock was taken is given up for another name.
+        if (fd >= 0 && !HoldWriterLock(fd)) {
+            ::close(fd);
+            fd = -1;
+        }
     }
     if (fd < 0) {
         temporary_.clear();

@@ -8,6 +8,7 @@
 
 #include <boost/property_tree/xml_parser.hpp>
 
+#include "export/compact_export.h"
 #include "export/exporter/detailed_xml_writer.h"
 #include "platform/cabinet.h"
 #include "platform/temp_files.h"
@@ -27,6 +28,7 @@ constexpr size_t kMaxCabinetName = 255;
 bool CabExporter::write(const std::wstring& package_type, const Group& root,
                         const std::vector<Property>& materials, double chip_heat,
                         const std::wstring& cabinet_path) {
+    RecordExportFolder(platform::PathFromWide(cabinet_path).parent_path());
     const std::wstring folder = MakeTempExportFolder();
     if (folder.empty()) return false;
     const std::wstring stem = platform::PathToWide(platform::PathFromWide(cabinet_path).stem());

@@ -214,12 +214,13 @@ TEST_F(Settings, OutOfRangeNumbersKeepTheirValues) {
         return std::string("<") + name + " direction=\"" + direction + "\"><value>" + value +
                "</value></" + name + ">";
     };
-    const ProgramSettings s = LoadFrom(Wrap(
+    const std::string xml = Wrap(
         "<mesh_division>" + entry("standard_length", "x", "0") +
         entry("standard_length", "y", "-0.5") + entry("standard_length", "z", "inf") +
         entry("threshold", "x", "nan") + entry("threshold", "y", "1e400") +
         entry("threshold", "z", "0.25") + "</mesh_division><material_property>"
-        "<fluid_thermal_conductivity>-0.03</fluid_thermal_conductivity></material_property>"));
+        "<fluid_thermal_conductivity>0,3</fluid_thermal_conductivity></material_property>");
+    ProgramSettings s = LoadFrom(xml);
     const ProgramSettings defaults;
     EXPECT_EQ(s.StandardLength.x, defaults.StandardLength.x);
     EXPECT_EQ(s.StandardLength.y, defaults.StandardLength.y);
@@ -228,6 +229,26 @@ TEST_F(Settings, OutOfRangeNumbersKeepTheirValues) {
     EXPECT_EQ(s.Threshold.y, defaults.Threshold.y);
     EXPECT_EQ(s.Threshold.z, 0.25);
     EXPECT_EQ(s.FluidConductivity, defaults.FluidConductivity);
+
+    // Each is said by its name with the value used, and the file is kept as it was before
+    // a save writes those values over it.
+    std::vector<std::string> said;
+    for (const UnreadableSetting& u : s.UnreadableSettings())
+        said.push_back(u.name + "=" + u.text + ">" + u.used);
+    EXPECT_EQ(said, (std::vector<std::string>{
+                        "mesh_division.standard_length (x)=0>0.5",
+                        "mesh_division.standard_length (y)=-0.5>0.5",
+                        "mesh_division.standard_length (z)=inf>4",
+                        "mesh_division.threshold (x)=nan>0.10000000000000001",
+                        "mesh_division.threshold (y)=1e400>0.10000000000000001",
+                        "material_property.fluid_thermal_conductivity=0,3>0.025600000000000001"}));
+    EXPECT_FALSE(s.Save());
+    EXPECT_EQ(ReadBytes(folder / "zentrik.xml"), xml);
+    EXPECT_EQ(s.KeepFileWithUnreadableValues(), platform::PathToWide(folder / "zentrik.xml.bad"));
+    EXPECT_EQ(ReadBytes(folder / "zentrik.xml.bad"), xml);
+    EXPECT_TRUE(s.Save());
+    EXPECT_EQ(s.Load(), SettingsFileState::Read);
+    EXPECT_TRUE(s.UnreadableSettings().empty());
 }
 
 TEST_F(Settings, FoldersThatAreNotUtf8SurviveByteForByte) {

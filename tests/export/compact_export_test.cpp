@@ -1,6 +1,11 @@
 #include "export/compact_export.h"
 
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -8,6 +13,7 @@
 #include "export/surf_register/create_surface_register.h"
 #include "models/bga/bga_detailed_model.h"
 #include "models/qfp/qfp_detailed_model.h"
+#include "resources/string_ids.h"
 #include "tests/export/compact_test_util.h"
 
 namespace {
@@ -16,6 +22,7 @@ using compact_test::CompactFolders;
 using compact_test::EntryCount;
 using compact_test::ExtractOnly;
 namespace fs = std::filesystem;
+namespace r = resources;
 
 using CompactExport = CompactFolders;
 
@@ -111,6 +118,93 @@ TEST_F(CompactExport, TheCabinetAndItsListFileChangeTogether) {
     EXPECT_NE(report.find("RESISTANCE"), std::string::npos);
     EXPECT_EQ(EntryCount(out_), 4u);
     EXPECT_EQ(EntryCount(tmp_), 0u);
+}
+
+// What a start does with an older list file an interrupted export left aside: back beside
+// its own cabinet, or gone with a word when a newer cabinet stands there; names so long that
+// the aside must cut them included.
+TEST_F(CompactExport, AStartPutsAnOlderListFileBackOnlyBesideItsOwnCabinet) {
+    for (const std::string& stem : {std::string("pbga"), std::string(249, 'c')}) {
+        const fs::path cab = out_ / (stem + ".cab");
+        const fs::path list = out_ / (stem + ".cab.l");
+        for (const bool replaced : {false, true}) {
+            std::ofstream(cab) << "older cabinet";
+            std::ofstream(list) << "older report";
+            pkg::ListFileStaging staging(list.wstring());
+            staging.StepAside();
+            ASSERT_FALSE(fs::exists(list)) << stem.size();
+            if (replaced) {  // a newer cabinet took the older one's place
+                std::ofstream(out_ / "newer") << "newer cabinet";
+                fs::rename(out_ / "newer", cab);
+            }
+            const std::vector<pkg::RunFailure> said = pkg::RecoverInterruptedExports(out_);
+            ASSERT_EQ(said.size(), 1u) << stem.size();
+            EXPECT_EQ(said[0].message, replaced ? r::IDS_START_LIST_FILE_MISSING
+                                                : r::IDS_START_LIST_FILE_PUT_BACK);
+            EXPECT_EQ(said[0].literal, cab.wstring());
+            EXPECT_EQ(fs::exists(list), !replaced);
+            if (!replaced) {
+                EXPECT_EQ(compact_test::ReadText(list), "older report");
+            }
+            EXPECT_EQ(EntryCount(out_), replaced ? 1u : 2u) << "no aside stays";
+            fs::remove(list);
+            fs::remove(cab);
+        }
+    }
+}
+
+std::mutex g_waiting_mutex;
+std::condition_variable g_waiting_changed;
+bool g_waiting = false;
+
+// A second export to a name waits while another holds the folder, with the older pair in
+// place; cabinet and list file names that are links are replaced as names, and what they
+// lead to stays as it was.
+TEST_F(CompactExport, AnExportWaitsForAnotherToTheSameNameAndNeverWritesThroughALink) {
+    auto model = std::make_shared<pkg::bga::BGADetailedModel>(false);
+    const fs::path cab = out_ / "pbga.cab";
+    const fs::path list = out_ / "pbga.cab.l";
+    const fs::path theirs = root_ / "theirs";
+    fs::create_directories(theirs);
+    std::ofstream(theirs / "a.cab") << "their cabinet";
+    std::ofstream(theirs / "a.l") << "their report";
+    fs::create_symlink(theirs / "a.cab", cab);
+    fs::create_symlink(theirs / "a.l", list);
+
+    pkg::CabinetFolderLock::SetContendedHookForTest([] {
+        const std::lock_guard<std::mutex> lock(g_waiting_mutex);
+        g_waiting = true;
+        g_waiting_changed.notify_all();
+    });
+    pkg::SetExportFolderRecord(root_ / "profile" / "export-folders");
+    auto other = std::make_unique<pkg::CabinetFolderLock>(out_);
+    ASSERT_TRUE(other->held());
+    bool exported = false;
+    std::thread run([&] {
+        pkg::CompactModelRequest request;
+        request.list_file_output = true;
+        exported = pkg::ComputeAndExportCompactModel(
+            request, L"PBGA", pkg::surf_register::kTwoResistorModel, model, cab.wstring());
+    });
+    {
+        std::unique_lock<std::mutex> lock(g_waiting_mutex);
+        EXPECT_TRUE(g_waiting_changed.wait_for(lock, std::chrono::seconds(60),
+                                               [] { return g_waiting; }))
+            << "the export did not wait for the folder another export holds";
+    }
+    EXPECT_TRUE(fs::is_symlink(cab) && fs::is_symlink(list)) << "changed while waiting";
+    other.reset();
+    run.join();
+    pkg::CabinetFolderLock::SetContendedHookForTest(nullptr);
+
+    EXPECT_TRUE(exported);
+    EXPECT_EQ(pkg::RecordedExportFolders(), std::vector<fs::path>{out_})
+        << "the folder is remembered for the next start's clean-up";
+    pkg::SetExportFolderRecord({});
+    EXPECT_FALSE(fs::is_symlink(cab));
+    EXPECT_EQ(compact_test::ReadText(list).rfind("=== Resistance Model", 0), 0u);
+    EXPECT_EQ(compact_test::ReadText(theirs / "a.cab"), "their cabinet");
+    EXPECT_EQ(compact_test::ReadText(theirs / "a.l"), "their report");
 }
 
 }  // namespace

@@ -134,6 +134,21 @@ TEST_F(Refusals, AListFileNotWrittenIsSaidAndNoOlderOneStaysBesideTheCabinet) {
     EXPECT_EQ(failure.message, r::IDS_RUN_LIST_FILE_STALE_REMOVED);
     EXPECT_EQ(failure.literal, list.wstring());
     EXPECT_FALSE(fs::exists(list));
+    // One that could not be removed is not said to be.
+    std::ofstream(list) << "earlier run\n";
+    {
+        pkg::RunFailure kept;
+        const pkg::RunFailureScope scope(&kept);
+        pkg::ListFileStaging staging(list.wstring());
+        staging.StepAside();
+        ASSERT_EQ(EntryCount(out_), 1u);
+        const fs::path aside = fs::directory_iterator(out_)->path();
+        fs::remove(aside);
+        fs::create_directories(aside / "held");
+        staging.PutInPlace();
+        EXPECT_EQ(kept.message, r::IDS_RUN_LIST_FILE_NOT_WRITTEN);
+        fs::remove_all(aside);
+    }
 
     // A folder or a FIFO in its place is never handed to the solver and never removed.
     std::wstring solver_path = L"unset";

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include "models/bga/bga.h"
@@ -44,6 +46,20 @@ TEST_F(ExportRuns, DetailForEveryTypeAndSimpleForTheFamiliesThatHaveOne) {
         EXPECT_EQ(CabinetEntries(name + "_simple"), simple ? 1 : -1);
     }
     EXPECT_EQ(compact_test::EntryCount(tmp_), 0u);
+}
+
+// A value the part file holds but that cannot be read is said on the row of a run that
+// succeeds, with the value used in its place.
+TEST_F(ExportRuns, AValueThatCannotBeReadIsSaidOnTheRow) {
+    const fs::path file = parts_ / "QFP" / "part.qvx";
+    std::string text = compact_test::ReadText(file);
+    const std::size_t at = text.find("<density>", text.find("<lead>")) + 9;
+    text.replace(at, text.find("</density>", at) - at, "1,0");
+    std::ofstream(file, std::ios::trunc) << text;
+    pkg::RunFailure note;
+    ASSERT_TRUE(pkg::ExportDetailedModelByType(settings_, Part("QFP"), Cabinet("noted"), &note));
+    EXPECT_EQ(note.message, resources::IDS_RUN_PART_VALUE_UNREADABLE);
+    EXPECT_EQ(note.literal.rfind(L"lead.density \"1,0\": ", 0), 0u) << note.literal;
 }
 
 TEST_F(ExportRuns, TheFolderNotTheFileChoosesTheLoader) {

@@ -31,7 +31,10 @@ TEST(PartFileNotation, ParsingTrimsWhiteSpaceAndRefusesGarbage) {
     EXPECT_TRUE(pkg::ParseReal("1e-3", d));
     EXPECT_EQ(d, 1e-3);
     d = -1;
-    for (const char* bad : {"", "  ", "2.5mm", "abc", "nan", "inf", "1,5"}) {
+    EXPECT_TRUE(pkg::ParseReal("+2.5", d));
+    EXPECT_EQ(d, 2.5);
+    d = -1;
+    for (const char* bad : {"", "  ", "2.5mm", "abc", "nan", "inf", "1,5", "+-1850", "++2", "+"}) {
         EXPECT_FALSE(pkg::ParseReal(bad, d)) << bad;
     }
     EXPECT_EQ(d, -1);
@@ -41,6 +44,8 @@ TEST(PartFileNotation, ParsingTrimsWhiteSpaceAndRefusesGarbage) {
     EXPECT_EQ(i, 12);
     EXPECT_FALSE(pkg::ParseInt("1.5", i));
     EXPECT_FALSE(pkg::ParseInt("99999999999", i));
+    EXPECT_FALSE(pkg::ParseInt("+-12", i));
+    EXPECT_EQ(i, 12);
 
     bool b = false;
     EXPECT_TRUE(pkg::ParseBool("true", b) && b);

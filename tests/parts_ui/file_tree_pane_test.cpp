@@ -14,6 +14,7 @@
 #include "app/help_view.h"
 #include "app/preview_view.h"
 #include "shell/trelvo_app.h"
+#include "models/part_file.h"
 #include "models/part_loaders.h"
 #include "parts_ui/batch_output_dialog.h"
 #include "parts_ui/file_view.h"
@@ -285,6 +286,30 @@ TEST_F(FileTreePane, WithoutItsFileThePartIsClosedAndReloadReopensWhatRemains) {
     EXPECT_TRUE(settings.CurrentPartPath.empty());
     EXPECT_EQ(frame->Components()->Tree()->GetCount(), 0u);
     nothingHappens(to263);
+}
+
+// An optional value the file holds but that cannot be read is said with what is used in its
+// place; a second sign is not a number either.
+TEST_F(FileTreePane, AValueThatCannotBeReadIsSaidWithTheValueUsed) {
+    const fs::path fcbga = Path("FCBGA");
+    std::string text = ReadBytes(fcbga);
+    const std::size_t bump = text.find("<bump>");
+    ASSERT_NE(bump, std::string::npos);
+    const std::size_t from = text.find("<number>", bump) + 8;
+    text.replace(from, text.find("</number>", from) - from, "1e3");
+    const std::size_t density = text.find("<density>", text.find("<mold>")) + 9;
+    text.replace(density, text.find("</density>", density) - density, "+-1850");
+    std::ofstream(fcbga, std::ios::binary | std::ios::trunc) << text;
+
+    Select(fcbga);
+    const std::vector<std::string> log = Log();
+    const auto said = [&log](const std::string& line) {
+        return std::find(log.begin(), log.end(), line) != log.end();
+    };
+    EXPECT_TRUE(said("read from " + fcbga.string()));
+    EXPECT_TRUE(said("bump.number: \"1e3\" is not a value that can be read; 400 is used."));
+    EXPECT_TRUE(said("mold.density: \"+-1850\" is not a value that can be read; " +
+                     pkg::FormatReal(dynamic_cast<pkg::bga::BGADetailedModel&>(*settings.CurrentPackage).mold.density) + " is used."));
 }
 
 // The highlighted row is the open part, or there is none: what the control picks of its own

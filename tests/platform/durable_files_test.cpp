@@ -82,6 +82,27 @@ TEST_F(DurableFiles, TheKeyFileKeepsOtherWritersValuesAndItsLeftoversAreSwept) {
         EXPECT_TRUE(fs::exists(folder / name)) << name;
     }
     EXPECT_TRUE(fs::exists(file));
+
+    // A key file that is a link, to a file or to a drive not mounted, is refused and left as
+    // it is: nothing is written there, nor where it leads.
+    const std::wstring linked = L"Ostrel\\Zentrik2020\\linked";
+    const fs::path link = platform::Registry::KeyFile(dir, linked);
+    fs::create_directories(link.parent_path());
+    for (const fs::path& to : {file, dir / "unmounted" / "registry.ini"}) {
+        fs::create_symlink(to, link);
+        std::string reason;
+        EXPECT_TRUE(platform::Registry::IsKeyRefused(linked)) << to;
+        EXPECT_FALSE(platform::Registry::WriteString(linked, L"MainFrameRect", L"1,2,3,4", &reason));
+        EXPECT_FALSE(reason.empty());
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_FALSE(platform::Registry::ReadString(platform::RegistryRoot::CurrentUser, linked,
+                                                    L"EnvHomeDirectory"));
+        fs::remove(link);
+    }
+    EXPECT_FALSE(fs::exists(dir / "unmounted"));
+    EXPECT_EQ(platform::Registry::ReadString(platform::RegistryRoot::CurrentUser, key,
+                                             L"MainFrameRect"),
+              L"1,2,300,400");
     unsetenv("XDG_CONFIG_HOME");
 }
 

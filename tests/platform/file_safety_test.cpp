@@ -1,5 +1,6 @@
 // What keeps the user's files safe: the bounded XML guard, saves over existing files, and
 // the start-up removal of our own stale temporaries.
+#include <sched.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -87,13 +88,18 @@ TEST_F(FileSafety, SavesKeepModesLinksAndReadOnlyFiles) {
     EXPECT_EQ(Mode(part), 0600u);
     EXPECT_EQ(written, platform::ReadFileIdentity(part)) << "the identity is the file's own";
 
-    // A link is kept and the file it leads to is replaced, in its own folder.
+    // A link is replaced as a name: what it leads to, live or not there, is never written.
     fs::create_directories(dir / "real");
     Write(dir / "real" / "shared.qvx", "old");
     fs::create_symlink("real/shared.qvx", dir / "link.qvx");
+    fs::create_symlink("real/nowhere.qvx", dir / "dangling.qvx");
     ASSERT_TRUE(platform::WriteFileAtomically(dir / "link.qvx", "new"));
-    EXPECT_TRUE(fs::is_symlink(dir / "link.qvx"));
-    EXPECT_EQ(Read(dir / "real" / "shared.qvx"), "new");
+    ASSERT_TRUE(platform::WriteFileAtomically(dir / "dangling.qvx", "new"));
+    EXPECT_FALSE(fs::is_symlink(dir / "link.qvx"));
+    EXPECT_EQ(Read(dir / "link.qvx"), "new");
+    EXPECT_EQ(Read(dir / "real" / "shared.qvx"), "old");
+    EXPECT_FALSE(fs::exists(dir / "real" / "nowhere.qvx"));
+    fs::remove(dir / "dangling.qvx");
 
     // A read-only file is refused with a reason, even where the system would allow it.
     Write(dir / "locked.qvx", "old");
@@ -110,7 +116,6 @@ TEST_F(FileSafety, OnlyOurOwnTemporariesOfEndedProcessesAreRemoved) {
     const long endedId = EndedProcess();
     const std::string host(platform::ThisHostMark());
     const std::string ended = std::to_string(endedId) + "." + host;
-    const std::string running = std::to_string(getpid()) + "." + host;
     const auto ours = [](std::string_view prefix, bool is_folder) {
         return is_folder ? prefix == "stage_" : platform::IsBesideFilePrefixOf(prefix, {".qvx"});
     };
@@ -120,14 +125,13 @@ TEST_F(FileSafety, OnlyOurOwnTemporariesOfEndedProcessesAreRemoved) {
     const std::string stale = ".a.qvx-zt" + ended + "-Ab3dEf9h";
     const fs::path gone[] = {dir / stale, dir / "QFP" / "sub" / stale,
                              dir / (platform::BesideFilePrefix(std::string(300, 'p') + ".qvx") +
-                                    "zt" + ended + "-Ab3dEf9h")};
+                                    "zt" + ended + "-Ab3dEf9h"),
+                             // Whatever the machine mark, a temporary no writer holds.
+                             dir / (".a.qvx-zt" + std::to_string(endedId) + ".0badf00d-Ab3dEf9h")};
     const fs::path kept[] = {
-        dir / (".a.qvx-zt" + running + "-Ab3dEf9h"),  // a save in progress
         dir / ("a.qvx-zt" + ended + "-Ab3dEf9h"),     // not hidden: not a name we give
         dir / (".a.qvx-zt" + ended + "-Ab3dEf9"),     // one letter short
         dir / (".a.qvx-zt" + std::to_string(endedId) + "-Ab3dEf9h"),  // no machine
-        // Another machine's, whose process this one cannot see (a shared folder).
-        dir / (".a.qvx-zt" + std::to_string(endedId) + ".0badf00d-Ab3dEf9h"),
         // A hash where a cut name would have it, but far too short to be one.
         dir / (".notes~0123456789abcdef-zt" + ended + "-abcdefgh"),
         dir / ".a.qvx.swp",
@@ -135,6 +139,12 @@ TEST_F(FileSafety, OnlyOurOwnTemporariesOfEndedProcessesAreRemoved) {
     };
     for (const fs::path& p : gone) Write(p, "x");
     for (const fs::path& p : kept) Write(p, "x");
+    // A save in progress: its writer holds the temporary open.
+    const platform::UniqueFile saving = platform::CreateUniqueFile(dir, ".a.qvx-");
+    ASSERT_GE(saving.fd, 0);
+    // A FIFO named as a temporary is never taken for one, nor a link to a folder.
+    const fs::path fifo = dir / (".f.qvx-zt" + ended + "-Ab3dEf9h");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     fs::create_directory(dir / (".dir-zt" + ended + "-Ab3dEf9h"));
     fs::create_directory_symlink(deep, dir / "QFP" / "link");
     fs::create_symlink(dir / "QFP", dir / (".b.qvx-zt" + ended + "-Ab3dEf9h"));
@@ -155,9 +165,19 @@ TEST_F(FileSafety, OnlyOurOwnTemporariesOfEndedProcessesAreRemoved) {
     Write(theirs, "x");
     const bool givenAway = ::chown(theirs.c_str(), 65534, 65534) == 0;
 
-    EXPECT_EQ(platform::RemoveStaleTemporaries(dir, 2, ours), givenAway ? 4 : 5);
+    // A staging folder this process holds stays with what it holds.
+    const fs::path held = platform::MakeUniqueDirectory(dir, "stage_");
+    Write(held / "model.xml", "x");
+
+    EXPECT_EQ(platform::RemoveStaleTemporaries(dir, 2, ours), givenAway ? 5 : 6);
     for (const fs::path& p : gone) EXPECT_FALSE(fs::exists(p)) << p;
     for (const fs::path& p : kept) EXPECT_TRUE(fs::exists(p)) << p;
+    EXPECT_TRUE(fs::exists(saving.path));
+    EXPECT_TRUE(fs::exists(fs::symlink_status(fifo)));
+    EXPECT_TRUE(fs::exists(held / "model.xml"));
+    ::close(saving.fd);
+    EXPECT_TRUE(platform::RemoveFolderQuietly(held));
+    EXPECT_EQ(platform::RemoveStaleTemporaries(dir, 0, ours), 1) << "the save ended";
     EXPECT_FALSE(fs::exists(staged));
     EXPECT_TRUE(fs::exists(shared / "model.xml"));
     EXPECT_TRUE(fs::exists(nested / "model.xml"));
@@ -177,6 +197,57 @@ TEST_F(FileSafety, OnlyOurOwnTemporariesOfEndedProcessesAreRemoved) {
     EXPECT_EQ(prefix, ".c.qvx-");
     EXPECT_EQ(process, getpid());
     EXPECT_EQ(machine, host);
+}
+
+// A sandboxed run counts its process ids in a namespace of its own, where its id means
+// nothing to the next run: its temporary is kept while it runs and swept once it has ended.
+TEST_F(FileSafety, TemporariesOfAnotherProcessIdNamespaceAreSweptOnceItsWriterEnds) {
+    int path_pipe[2];
+    int hold_pipe[2];
+    ASSERT_EQ(::pipe(path_pipe), 0);
+    ASSERT_EQ(::pipe(hold_pipe), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        if (::unshare(CLONE_NEWPID) != 0) _exit(77);
+        const pid_t writer = fork();  // the first process of the new namespace
+        if (writer == 0) {
+            ::close(hold_pipe[1]);
+            const platform::UniqueFile file = platform::CreateUniqueFile(dir, ".s.qvx-");
+            const std::string path = file.path.string();
+            if (::write(path_pipe[1], path.data(), path.size()) < 0) _exit(1);
+            ::close(path_pipe[1]);
+            char c;
+            (void)::read(hold_pipe[0], &c, 1);  // until the test lets go
+            _exit(0);
+        }
+        ::close(hold_pipe[1]);
+        ::close(path_pipe[1]);
+        int status = 0;
+        ::waitpid(writer, &status, 0);
+        _exit(0);
+    }
+    ::close(path_pipe[1]);
+    ::close(hold_pipe[0]);
+    char buffer[4096];
+    const ssize_t n = ::read(path_pipe[0], buffer, sizeof buffer);
+    ::close(path_pipe[0]);
+    if (n <= 0) {
+        ::close(hold_pipe[1]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 77)
+            GTEST_SKIP() << "no process-id namespace can be made here";
+        FAIL() << "the writer in its own namespace made no temporary";
+    }
+    const fs::path temporary(std::string(buffer, static_cast<std::size_t>(n)));
+    const auto ours = [](std::string_view prefix, bool) { return prefix == ".s.qvx-"; };
+    EXPECT_EQ(platform::RemoveStaleTemporaries(dir, 0, ours), 0);
+    EXPECT_TRUE(fs::exists(temporary)) << "a live writer's temporary";
+    ::close(hold_pipe[1]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_EQ(platform::RemoveStaleTemporaries(dir, 0, ours), 1);
+    EXPECT_FALSE(fs::exists(temporary));
 }
 
 TEST(TempNames, BesidePrefixesAreTakenOnlyForTheFilesWeWrite) {

@@ -1,7 +1,9 @@
 // Drives the real program through X alone: starts it in a fresh home, waits for its windows
 // to map, checks the floating output pane and the first-start samples, closes it as a
 // window manager would, and checks the settings it leaves behind.
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -275,10 +277,17 @@ TEST_F(ProgramRun, StartsOverBrokenSettingsLinkLoopsAndLeftoversKeepingWhatIsNot
     fs::create_directories(tmp / ("qvx_20261291010_" + dead));
     fs::permissions(tmp / ("qvx_20261291010_" + dead), fs::perms(0700));
     std::ofstream(tmp / ("qvx_20261291010_" + dead) / "model.xml") << "x";
+    // A writer that still runs holds its temporaries locked.
+    std::vector<int> held;
+    for (const fs::path& p : {qfp / (".a.qvx-" + alive), tmp / ("qvx_20261291010_" + alive)}) {
+        held.push_back(::open(p.c_str(), O_RDONLY | O_CLOEXEC));
+        ASSERT_EQ(::flock(held.back(), LOCK_EX), 0) << p;
+    }
 
     Start();
     ASSERT_TRUE(WaitForMaps(false));
     ASSERT_EQ(CloseAndWait(), 0);
+    for (int fd : held) ::close(fd);
     EXPECT_TRUE(fs::is_directory(key / "zentrik.xml.bad" / "inside"));
     EXPECT_TRUE(fs::is_regular_file(key / "zentrik.xml"));
     for (const fs::path& p : gone) EXPECT_FALSE(fs::exists(p)) << p;
