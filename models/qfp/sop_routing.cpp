@@ -79,6 +79,39 @@ QFPDetailedModel::SopRouting QFPDetailedModel::RouteSopLeads() const {
     return routing;
 }
 
+// The half-widths of the straight leads' tips. A tip that meets its neighbour's, or the
+// arm of the wrapped lead beside it at a row end, is narrowed about its centre as etched
+// frames have it: to half the space to a neighbouring tip's centre, or to half the space
+// left to the arm's edge, so that a gap as wide as it remains. Every other tip keeps the
+// lead's full width. The lead tapers straight from full width at the mold edge, where the
+// leads stand a pitch apart, so a gap at both ends is a gap along its whole length.
+std::vector<double> QFPDetailedModel::StraightTipHalfWidths(const SopRouting& routing) const {
+    const int n = static_cast<int>(routing.tips.size());
+    const int c = routing.wrapped, s = n - 2 * c;
+    const double w = lead.width;
+    std::vector<double> half(std::max(s, 0), w / 2.0);
+    auto narrow = [&](int i, double space) {
+        if (space > kGeometryTolerance) half[i] = std::min(half[i], space / 2.0);
+    };
+    for (int i = 0; i + 1 < s; ++i) {
+        const double pitch = routing.tips[c + i + 1].y - routing.tips[c + i].y;
+        if (!(pitch - w > kGeometryTolerance)) {
+            narrow(i, pitch / 2.0);
+            narrow(i + 1, pitch / 2.0);
+        }
+    }
+    if (c > 0 && s > 0) {
+        // The arm of the last wrapped lead runs along x at its row position; the far row
+        // end is its mirror.
+        const double arm = LeadPosition(c - 1, n) + w;
+        const double low = routing.tips[c].y - arm;
+        const double high = -arm - routing.tips[n - 1 - c].y;
+        if (!(low - w / 2.0 > kGeometryTolerance)) narrow(0, low);
+        if (!(high - w / 2.0 > kGeometryTolerance)) narrow(s - 1, high);
+    }
+    return half;
+}
+
 // A straight lead slants from its outer position to its tip on the die pad's side; a
 // wrapped lead runs along x below the die pad's end, then along y up to its tip there.
 std::vector<IndexedPrism> QFPDetailedModel::InnerLeadPrismsLeftRight2() const {
@@ -102,12 +135,12 @@ std::vector<IndexedPrism> QFPDetailedModel::InnerLeadPrismsLeftRight2() const {
     for (size_t i = 0; i < wrapped.size(); ++i) {
         prisms.push_back(IndexedPrism{wrapped[i], 0, static_cast<int>(i / 2)});
     }
+    const std::vector<double> half = StraightTipHalfWidths(routing);
     for (int k = c; k < n - c; ++k) {
         const double P = LeadPosition(k, n);
-        const double tx = routing.tips[k].x, ty = routing.tips[k].y;
+        const double tx = routing.tips[k].x, ty = routing.tips[k].y, h = half[k - c];
         prisms.push_back(IndexedPrism{
-            MakePrism({{X0, P}, {X0, P + w}, {tx, ty + w / 2.0}, {tx, ty - w / 2.0}}, t, z), 0,
-            k});
+            MakePrism({{X0, P}, {X0, P + w}, {tx, ty + h}, {tx, ty - h}}, t, z), 0, k});
     }
     for (size_t i = 0; i < wrapped.size(); ++i) {
         prisms.push_back(
