@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -68,7 +69,7 @@ public:
         int wrapped = 0;
     };
     SopRouting RouteSopLeads() const;
-    std::vector<double> StraightTipHalfWidths(const SopRouting& routing) const;
+    std::vector<std::pair<double, double>> StraightTipEdges(const SopRouting& routing) const;
 
     // The wire volume fraction of every wire material the build makes, wires switched on
     // or not: a share above 1 means more wire than its region holds.

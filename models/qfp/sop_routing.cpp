@@ -2,6 +2,7 @@
 // along y: the leads near the row ends cannot run straight at its side and are wrapped
 // around its ends instead. Frame: millimetres, the −x side; the build adds the mirror.
 #include <algorithm>
+#include <utility>
 
 #include "models/model_geometry.h"
 #include "models/qfp/qfp_detailed_model.h"
@@ -79,37 +80,47 @@ QFPDetailedModel::SopRouting QFPDetailedModel::RouteSopLeads() const {
     return routing;
 }
 
-// The half-widths of the straight leads' tips. A tip that meets its neighbour's, or the
-// arm of the wrapped lead beside it at a row end, is narrowed about its centre as etched
-// frames have it: to half the space to a neighbouring tip's centre, or to half the space
-// left to the arm's edge, so that a gap as wide as it remains. Every other tip keeps the
-// lead's full width. The lead tapers straight from full width at the mold edge, where the
-// leads stand a pitch apart, so a gap at both ends is a gap along its whole length.
-std::vector<double> QFPDetailedModel::StraightTipHalfWidths(const SopRouting& routing) const {
+// The edges (low y, high y) of the straight leads' tips. A tip that meets its neighbour's
+// is narrowed about its centre to half the space between their centres, as etched frames
+// have it; a tip that meets the arm of the wrapped lead beside it at a row end keeps its
+// far edge and draws its near edge back to halfway between that edge and the arm. Either
+// way a gap as wide as the tip remains. Every other tip keeps the lead's full width. The
+// lead tapers straight from full width at the mold edge, where the leads stand a pitch
+// apart, so a gap at both ends is a gap along its whole length.
+std::vector<std::pair<double, double>> QFPDetailedModel::StraightTipEdges(
+    const SopRouting& routing) const {
     const int n = static_cast<int>(routing.tips.size());
-    const int c = routing.wrapped, s = n - 2 * c;
+    const int c = routing.wrapped, s = std::max(n - 2 * c, 0);
     const double w = lead.width;
-    std::vector<double> half(std::max(s, 0), w / 2.0);
-    auto narrow = [&](int i, double space) {
-        if (space > kGeometryTolerance) half[i] = std::min(half[i], space / 2.0);
-    };
+    std::vector<std::pair<double, double>> edges;
+    for (int i = 0; i < s; ++i) {
+        const double ty = routing.tips[c + i].y;
+        edges.emplace_back(ty - w / 2.0, ty + w / 2.0);
+    }
     for (int i = 0; i + 1 < s; ++i) {
         const double pitch = routing.tips[c + i + 1].y - routing.tips[c + i].y;
-        if (!(pitch - w > kGeometryTolerance)) {
-            narrow(i, pitch / 2.0);
-            narrow(i + 1, pitch / 2.0);
+        if (!(pitch - w > kGeometryTolerance) && pitch > kGeometryTolerance) {
+            for (int j : {i, i + 1}) {
+                const double ty = routing.tips[c + j].y;
+                edges[j].first = std::max(edges[j].first, ty - pitch / 4.0);
+                edges[j].second = std::min(edges[j].second, ty + pitch / 4.0);
+            }
         }
     }
     if (c > 0 && s > 0) {
         // The arm of the last wrapped lead runs along x at its row position; the far row
-        // end is its mirror.
+        // end is its mirror. A tip that does not reach past the arm is drawn as routed.
         const double arm = LeadPosition(c - 1, n) + w;
-        const double low = routing.tips[c].y - arm;
-        const double high = -arm - routing.tips[n - 1 - c].y;
-        if (!(low - w / 2.0 > kGeometryTolerance)) narrow(0, low);
-        if (!(high - w / 2.0 > kGeometryTolerance)) narrow(s - 1, high);
+        auto& [low, high] = edges.front();
+        if (!(low - arm > kGeometryTolerance) && high - arm > kGeometryTolerance) {
+            low = arm + (high - arm) / 2.0;
+        }
+        auto& [far_low, far_high] = edges.back();
+        if (!(-arm - far_high > kGeometryTolerance) && -arm - far_low > kGeometryTolerance) {
+            far_high = -arm - (-arm - far_low) / 2.0;
+        }
     }
-    return half;
+    return edges;
 }
 
 // A straight lead slants from its outer position to its tip on the die pad's side; a
@@ -135,12 +146,12 @@ std::vector<IndexedPrism> QFPDetailedModel::InnerLeadPrismsLeftRight2() const {
     for (size_t i = 0; i < wrapped.size(); ++i) {
         prisms.push_back(IndexedPrism{wrapped[i], 0, static_cast<int>(i / 2)});
     }
-    const std::vector<double> half = StraightTipHalfWidths(routing);
+    const std::vector<std::pair<double, double>> tips = StraightTipEdges(routing);
     for (int k = c; k < n - c; ++k) {
-        const double P = LeadPosition(k, n);
-        const double tx = routing.tips[k].x, ty = routing.tips[k].y, h = half[k - c];
-        prisms.push_back(IndexedPrism{
-            MakePrism({{X0, P}, {X0, P + w}, {tx, ty + h}, {tx, ty - h}}, t, z), 0, k});
+        const double P = LeadPosition(k, n), tx = routing.tips[k].x;
+        const auto [low, high] = tips[k - c];
+        prisms.push_back(
+            IndexedPrism{MakePrism({{X0, P}, {X0, P + w}, {tx, high}, {tx, low}}, t, z), 0, k});
     }
     for (size_t i = 0; i < wrapped.size(); ++i) {
         prisms.push_back(
