@@ -132,14 +132,23 @@ std::vector<IndexedPrism> QFPDetailedModel::InnerLeadPrismsLeftRight2() const {
     const double w = lead.width, X0 = -mold.size.x / 2.0;
     const double t = lead.thickness, z = LeadLevel();
 
+    // Wrapped tips closer along the die pad's end than the lead width: the pieces that run
+    // along y are narrowed about their centres to half the space between them.
+    std::vector<double> half(c, w / 2.0);
+    for (int k = 0; k + 1 < c; ++k) {
+        const double pitch = routing.tips[k].x - routing.tips[k + 1].x;
+        if (!(pitch - w > kGeometryTolerance) && pitch > kGeometryTolerance) {
+            half[k] = std::min(half[k], pitch / 4.0);
+            half[k + 1] = std::min(half[k + 1], pitch / 4.0);
+        }
+    }
     std::vector<Prism> wrapped;
     for (int k = 0; k < c; ++k) {
-        const double P = LeadPosition(k, n);
+        const double P = LeadPosition(k, n), h = half[k];
         const double tx = routing.tips[k].x, ty = routing.tips[k].y;
-        wrapped.push_back(MakePrism(
-            {{tx - w / 2.0, ty}, {tx + w / 2.0, ty}, {tx + w / 2.0, P}, {tx - w / 2.0, P}}, t, z));
         wrapped.push_back(
-            MakePrism({{X0, P + w}, {tx - w / 2.0, P + w}, {tx - w / 2.0, P}, {X0, P}}, t, z));
+            MakePrism({{tx - h, ty}, {tx + h, ty}, {tx + h, P}, {tx - h, P}}, t, z));
+        wrapped.push_back(MakePrism({{X0, P + w}, {tx - h, P + w}, {tx - h, P}, {X0, P}}, t, z));
     }
     // A wrapped lead is two prisms, one piece.
     std::vector<IndexedPrism> prisms;
