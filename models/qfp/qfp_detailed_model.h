@@ -69,6 +69,7 @@ public:
         int wrapped = 0;
     };
     SopRouting RouteSopLeads() const;
+    // The low and high y edges of each straight (unwrapped) SOP lead's tip, in row order.
     std::vector<std::pair<double, double>> StraightTipEdges(const SopRouting& routing) const;
 
     // The wire volume fraction of every wire material the build makes, wires switched on
