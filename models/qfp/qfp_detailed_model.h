@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "models/detailed_model.h"
@@ -68,6 +69,8 @@ public:
         int wrapped = 0;
     };
     SopRouting RouteSopLeads() const;
+    // The low and high y edges of each straight (unwrapped) SOP lead's tip, in row order.
+    std::vector<std::pair<double, double>> StraightTipEdges(const SopRouting& routing) const;
 
     // The wire volume fraction of every wire material the build makes, wires switched on
     // or not: a share above 1 means more wire than its region holds.

@@ -2,6 +2,7 @@
 // along y: the leads near the row ends cannot run straight at its side and are wrapped
 // around its ends instead. Frame: millimetres, the −x side; the build adds the mirror.
 #include <algorithm>
+#include <utility>
 
 #include "models/model_geometry.h"
 #include "models/qfp/qfp_detailed_model.h"
@@ -79,6 +80,49 @@ QFPDetailedModel::SopRouting QFPDetailedModel::RouteSopLeads() const {
     return routing;
 }
 
+// The edges (low y, high y) of the straight leads' tips. A tip that meets its neighbour's
+// is narrowed about its centre to half the space between their centres, as etched frames
+// have it; a tip that meets the arm of the wrapped lead beside it at a row end keeps its
+// far edge and draws its near edge back to halfway between that edge and the arm. Either
+// way a gap as wide as the tip remains. Every other tip keeps the lead's full width. The
+// lead tapers straight from full width at the mold edge, where the leads stand a pitch
+// apart, so a gap at both ends is a gap along its whole length.
+std::vector<std::pair<double, double>> QFPDetailedModel::StraightTipEdges(
+    const SopRouting& routing) const {
+    const int n = static_cast<int>(routing.tips.size());
+    const int c = routing.wrapped, s = std::max(n - 2 * c, 0);
+    const double w = lead.width;
+    std::vector<std::pair<double, double>> edges;
+    for (int i = 0; i < s; ++i) {
+        const double ty = routing.tips[c + i].y;
+        edges.emplace_back(ty - w / 2.0, ty + w / 2.0);
+    }
+    for (int i = 0; i + 1 < s; ++i) {
+        const double pitch = routing.tips[c + i + 1].y - routing.tips[c + i].y;
+        if (!(pitch - w > kGeometryTolerance) && pitch > kGeometryTolerance) {
+            for (int j : {i, i + 1}) {
+                const double ty = routing.tips[c + j].y;
+                edges[j].first = std::max(edges[j].first, ty - pitch / 4.0);
+                edges[j].second = std::min(edges[j].second, ty + pitch / 4.0);
+            }
+        }
+    }
+    if (c > 0 && s > 0) {
+        // The arm of the last wrapped lead runs along x at its row position; the far row
+        // end is its mirror. A tip that does not reach past the arm is drawn as routed.
+        const double arm = LeadPosition(c - 1, n) + w;
+        auto& [low, high] = edges.front();
+        if (!(low - arm > kGeometryTolerance) && high - arm > kGeometryTolerance) {
+            low = arm + (high - arm) / 2.0;
+        }
+        auto& [far_low, far_high] = edges.back();
+        if (!(-arm - far_high > kGeometryTolerance) && -arm - far_low > kGeometryTolerance) {
+            far_high = -arm - (-arm - far_low) / 2.0;
+        }
+    }
+    return edges;
+}
+
 // A straight lead slants from its outer position to its tip on the die pad's side; a
 // wrapped lead runs along x below the die pad's end, then along y up to its tip there.
 std::vector<IndexedPrism> QFPDetailedModel::InnerLeadPrismsLeftRight2() const {
@@ -88,26 +132,35 @@ std::vector<IndexedPrism> QFPDetailedModel::InnerLeadPrismsLeftRight2() const {
     const double w = lead.width, X0 = -mold.size.x / 2.0;
     const double t = lead.thickness, z = LeadLevel();
 
+    // Wrapped tips closer along the die pad's end than the lead width: the pieces that run
+    // along y are narrowed about their centres to half the space between them.
+    std::vector<double> half(c, w / 2.0);
+    for (int k = 0; k + 1 < c; ++k) {
+        const double pitch = routing.tips[k].x - routing.tips[k + 1].x;
+        if (!(pitch - w > kGeometryTolerance) && pitch > kGeometryTolerance) {
+            half[k] = std::min(half[k], pitch / 4.0);
+            half[k + 1] = std::min(half[k + 1], pitch / 4.0);
+        }
+    }
     std::vector<Prism> wrapped;
     for (int k = 0; k < c; ++k) {
-        const double P = LeadPosition(k, n);
+        const double P = LeadPosition(k, n), h = half[k];
         const double tx = routing.tips[k].x, ty = routing.tips[k].y;
-        wrapped.push_back(MakePrism(
-            {{tx - w / 2.0, ty}, {tx + w / 2.0, ty}, {tx + w / 2.0, P}, {tx - w / 2.0, P}}, t, z));
         wrapped.push_back(
-            MakePrism({{X0, P + w}, {tx - w / 2.0, P + w}, {tx - w / 2.0, P}, {X0, P}}, t, z));
+            MakePrism({{tx - h, ty}, {tx + h, ty}, {tx + h, P}, {tx - h, P}}, t, z));
+        wrapped.push_back(MakePrism({{X0, P + w}, {tx - h, P + w}, {tx - h, P}, {X0, P}}, t, z));
     }
     // A wrapped lead is two prisms, one piece.
     std::vector<IndexedPrism> prisms;
     for (size_t i = 0; i < wrapped.size(); ++i) {
         prisms.push_back(IndexedPrism{wrapped[i], 0, static_cast<int>(i / 2)});
     }
+    const std::vector<std::pair<double, double>> tips = StraightTipEdges(routing);
     for (int k = c; k < n - c; ++k) {
-        const double P = LeadPosition(k, n);
-        const double tx = routing.tips[k].x, ty = routing.tips[k].y;
-        prisms.push_back(IndexedPrism{
-            MakePrism({{X0, P}, {X0, P + w}, {tx, ty + w / 2.0}, {tx, ty - w / 2.0}}, t, z), 0,
-            k});
+        const double P = LeadPosition(k, n), tx = routing.tips[k].x;
+        const auto [low, high] = tips[k - c];
+        prisms.push_back(
+            IndexedPrism{MakePrism({{X0, P}, {X0, P + w}, {tx, high}, {tx, low}}, t, z), 0, k});
     }
     for (size_t i = 0; i < wrapped.size(); ++i) {
         prisms.push_back(

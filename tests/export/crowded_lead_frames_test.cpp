@@ -85,6 +85,34 @@ TEST(CrowdedLeadFrames, EveryKindIsSoundAndSolves) {
     }
 }
 
+// Gull-wing rows whose die pad leaves less room than the leads' width: 18 leads a side at
+// 0.5 round a large pad, where the first straight tip is routed with its centre over the
+// wrapped lead at the row's end, and an SSOP-28 body on a 2 x 2 pad, where the wrapped and
+// the straight tips both crowd. Detail and Simple of each pass the rules and the check.
+TEST(CrowdedLeadFrames, SopRowsAroundASmallDiePadAreSound) {
+    const LeadFrame rows[] = {
+        {6.1, 9.33, 1.0, 0.1, 18, 0, 0.238, 0.5, 0.15, 1.0, 0.6, 0.4, 4.15, 5.26, 0.1, 3.5, 4.5,
+         0.2, 0.49},
+        {5.3, 10.2, 1.75, 0.1, 14, 0, 0.3, 0.65, 0.15, 1.25, 0.75, 0.7, 2.0, 2.0, 0.1, 1.5, 1.5,
+         0.3, 0.2},
+    };
+    for (const LeadFrame& frame : rows) {
+        SCOPED_TRACE(frame.nx);
+        auto detailed = std::make_shared<QFPDetailedModel>(true);
+        real_outlines::SetLeadFrame(*detailed, frame);
+        auto simple = std::make_shared<QFPSimplifiedModel>(true);
+        static_cast<pkg::qfp::QFP&>(*simple) = *detailed;
+        const pkg::RuleViolation rules = pkg::CheckPackageRules(*detailed);
+        EXPECT_FALSE(rules) << Said(rules);
+        for (const auto& model : {std::shared_ptr<QFPDetailedModel>(detailed),
+                                  std::shared_ptr<QFPDetailedModel>(simple)}) {
+            ASSERT_EQ(model->Build(), 0);
+            const pkg::RuleViolation built = pkg::CheckBuiltModel(*model);
+            EXPECT_FALSE(built) << (model == simple ? "simple: " : "detail: ") << Said(built);
+        }
+    }
+}
+
 // Corner leads of adjacent sides that meet each other are a frame no tie bar is cut around:
 // with the tie bars in the fingers' layer the part is still refused, by the corner leads.
 TEST(CrowdedLeadFrames, CornerLeadsThatMeetAreRefusedByThemselves) {
