@@ -293,7 +293,7 @@ near_sizes() {  # near_sizes SIZES-BEFORE SIZES-NOW: every size within 2 px
 # Both waits allow 30 s: a sanitizer build on a loaded machine may take that long to start.
 frame_at() { [ "$(find window Zentrik)" = "$1" ]; }  # frame_at "X Y W H -"
 wait_frame_rect() { poll frame_at "$1"; }
-sizes_same() {  # the panes' sizes have read the same five times in a row, a second apart
+sizes_same() {  # the panes' sizes have read the same five times in a row
   local now
   sleep 0.2 # the panes settle over the layout's own idle passes, not in one step
   now=$(pane_sizes)
