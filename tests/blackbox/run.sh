@@ -55,6 +55,18 @@ poll() {  # poll COMMAND...: until COMMAND succeeds, trying every tenth of a sec
     sleep 0.1
   done
 }
+# For a wait whose failure the next check reports: until COMMAND succeeds, or what PROBE
+# prints (nothing while it is not known) has read the same ten times in a row: the program
+# has settled elsewhere, which the check then shows without a wait that runs out first.
+settled() {  # settled PROBE COMMAND...; PROBE is a command line without quoting
+  local now
+  "${@:2}" && return 0
+  now=$($1) || now=""
+  if [ -n "$now" ] && [ "$now" = "$last_probe" ]; then still=$((still + 1)); else still=0; fi
+  last_probe=$now
+  [ "$still" -ge 10 ]
+}
+wait_settled() { still=0 last_probe=""; poll settled "$@"; }  # wait_settled PROBE COMMAND...
 window_named() {  # window_named NAME-REGEX: prints the id of the first shown window of that name
   local id
   # Not --sync: a search fails outright when a window goes while it looks.
@@ -225,19 +237,10 @@ placed() {  # placed FRAME PANE: the floating pane is in the frame's bottom righ
   read -r px py pw ph <<<"$(geometry "$2")"
   [ $((px + pw)) -eq $((fx + fw)) ] && [ $((py + ph)) -eq $((fy + fh)) ]
 }
-# The pane does not always come to the corner: the program may place it against the frame's
-# rectangle from before the window manager's own placement. Where it stays for a second is
-# then where the drag looks for its caption.
-placed_or_still() {  # placed_or_still FRAME PANE
-  local now
-  placed "$@" && return 0
-  now=$(geometry "$2")
-  if [ "$now" = "$last_place" ]; then still=$((still + 1)); else still=0; fi
-  last_place=$now
-  [ "$still" -ge 10 ]
-}
-# Until the first start has put the pane where the drag will look for its caption.
-wait_placed() { still=0 last_place=""; poll placed_or_still "$@"; }
+# Until the first start has put the pane where the drag will look for its caption. The pane
+# does not always come to the corner: the program may place it against the frame's rectangle
+# from before the window manager's own placement; where it then stays is where the drag looks.
+wait_placed() { wait_settled "geometry $2" placed "$@"; }
 dock_by_drag() {  # dock_by_drag FRAME PANE SIDE: drags the floating pane onto that edge of the frame
   local to
   to=$(edge_point "$1" "$3")
@@ -290,9 +293,8 @@ near_sizes() {  # near_sizes SIZES-BEFORE SIZES-NOW: every size within 2 px
     done
   done
 }
-# Both waits allow 30 s: a sanitizer build on a loaded machine may take that long to start.
 frame_at() { [ "$(find window Zentrik)" = "$1" ]; }  # frame_at "X Y W H -"
-wait_frame_rect() { poll frame_at "$1"; }
+wait_frame_rect() { wait_settled "find window Zentrik" frame_at "$1"; }
 sizes_same() {  # the panes' sizes have read the same five times in a row
   local now
   sleep 0.2 # the panes settle over the layout's own idle passes, not in one step
@@ -307,7 +309,12 @@ sizes_still() { # prints the panes' sizes once they have held still for a second
   echo "$last_sizes"
 }
 sizes_near() { near_sizes "$1" "$(pane_sizes)"; }  # sizes_near SIZES: the panes have them
-wait_sizes() { poll sizes_near "$1"; }
+known_sizes() {  # the panes' sizes once the dump has every pane
+  local s
+  s=$(pane_sizes)
+  [[ "$s" != *"  "* ]] && echo "$s"
+}
+wait_sizes() { wait_settled known_sizes sizes_near "$1"; }
 if [ "$part" = layout ]; then
   start_openbox
   export WM=openbox
