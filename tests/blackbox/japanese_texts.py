@@ -177,7 +177,8 @@ def check(what, open_it, close_with, inside=None):
     if button is None:
         raise SystemExit("%s has none of the buttons %s" % (what, close_with))
     click_action(button)
-    wait(lambda: len(windows()) <= len(before), "%s to close" % what)
+    opened = (window.name, window.getRole())
+    wait(lambda: opened not in {(w.name, w.getRole()) for w in windows()}, "%s to close" % what)
     return window
 
 
@@ -296,7 +297,8 @@ def refused_rename():
 
 
 wait(program, "the program in the accessibility tree")
-wait(lambda: any(w.name == "Zentrik" for w in windows()), "the main frame")
+# The output pane floats in a frame of its own, shown after the main frame.
+wait(lambda: {"Zentrik", "出力"} <= {w.name for w in windows()}, "the main frame and the output pane")
 
 check("the about box", menu("h", "a"), ["OK"])
 check("the New Part dialog", menu("f", "n"), ["キャンセル"])
