@@ -176,8 +176,8 @@ def check(what, open_it, close_with, inside=None):
     button = close_button(window)
     if button is None:
         raise SystemExit("%s has none of the buttons %s" % (what, close_with))
-    click_action(button)
     opened = (window.name, window.getRole())
+    click_action(button)
     wait(lambda: opened not in {(w.name, w.getRole()) for w in windows()}, "%s to close" % what)
     return window
 
