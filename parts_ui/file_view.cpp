@@ -191,6 +191,21 @@ FileView::FileView(wxWindow* parent, wxWindowID id, PartFileOperations& operatio
     };
 
     tree_->Bind(wxEVT_TREE_ITEM_RIGHT_CLICK, &FileView::OnContextMenu, this);
+    // A menu shown while the button that asked for it is still down takes its release as a
+    // click outside it and closes at once; so it opens once the tree has taken the release.
+    tree_->Bind(wxEVT_RIGHT_DOWN, [this](wxMouseEvent& event) {
+        event.Skip();
+        rightDown_ = true;
+        menuAtRelease_.reset();
+    });
+    tree_->Bind(wxEVT_RIGHT_UP, [this](wxMouseEvent& event) {
+        event.Skip();
+        rightDown_ = false;
+        if (!menuAtRelease_) return;
+        const wxPoint point = *menuAtRelease_;
+        menuAtRelease_.reset();
+        CallAfter([this, point] { ShowContextMenu(point); });
+    });
     tree_->Bind(wxEVT_LEFT_DOWN, &FileView::OnTreeLeftDown, this);
     // A press soon after another comes as the second click of a double click; it counts as
     // a click all the same.
@@ -400,6 +415,8 @@ bool FileView::OnSelectionChanging(widget::WTreeItem* item) {
     const int answer = ShowMessageBox(
         resources::FormatString1(resources::LoadText(resources::IDS_PART_MODIFIED_OVERWRITE), name),
         AppTitle(), wxYES_NO | wxCANCEL | wxICON_QUESTION);
+    // The question took the release of a right click that asked for it.
+    rightDown_ = false;
     if (answer == wxCANCEL) return false;
     // No leaves the grid alone: the part about to open replaces its model.
     if (answer == wxYES) return properties->Save();
@@ -464,7 +481,11 @@ void FileView::OnContextMenu(wxTreeEvent& event) {
         // A refused change leaves another item selected, which the menu must not act on.
         if (!target || !tree_->ChangeSelectionTo(target)) return;
         tree_->SetFocus();
-        ShowContextMenu(point);
+        if (rightDown_) {
+            menuAtRelease_ = point;
+        } else {
+            ShowContextMenu(point);
+        }
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -178,4 +179,8 @@ private:
     widget::DragImage* dragImage_ = nullptr;
     bool dragging_ = false;
     wxTreeItemId dropTarget_;
+    // The right button's press the tree has taken and whose release it has not, and the
+    // context menu's place while it waits for that release.
+    bool rightDown_ = false;
+    std::optional<wxPoint> menuAtRelease_;
 };

@@ -137,8 +137,10 @@ class GeometryDump {
         }
     }
 
-    // The cells of a report list, NAME being "ROW COLUMN TEXT".
+    // The cells of a report list, NAME being "ROW COLUMN TEXT". A list in another view has
+    // no columns to place (the toolkit asserts when asked for one).
     static void ListCells(const wxListCtrl& list, std::ostream& out) {
+        if (!list.InReportView()) return;
         for (int row = 0; row < list.GetItemCount(); ++row) {
             for (int column = 0; column < list.GetColumnCount(); ++column) {
                 wxRect r;

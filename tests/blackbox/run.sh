@@ -41,27 +41,39 @@ export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0
 mkdir -p "$tmp/etc"
 export XDG_CONFIG_DIRS="$tmp/etc"
 
-poll() {  # poll TENTHS COMMAND...: until COMMAND succeeds, trying every tenth of a second
-  local i
-  for ((i = 0; i < $1; i++)); do
-    "${@:2}" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-wait_window() {  # wait_window NAME-REGEX: prints the id of the first window with that name
-  # Polled rather than --sync: a search fails outright when a window goes while it looks.
-  local i id
-  for ((i = 0; i < 600; i++)); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
-    if [ -n "$id" ]; then
-      echo "$id"
-      return 0
+# Every wait ends when its condition holds, or after the same generous time: a sanitizer
+# build on a machine busy with other work has taken tens of seconds over steps that take a
+# moment on an idle one. A wait that gives up says what it waited for.
+patience=120
+poll() {  # poll COMMAND...: until COMMAND succeeds, trying every tenth of a second
+  local end=$((SECONDS + patience))
+  until "$@"; do
+    if [ "$SECONDS" -ge "$end" ]; then
+      echo "# waited ${patience} s in vain for: $*" >&2
+      return 1
     fi
     sleep 0.1
   done
-  return 1
 }
+# For a wait whose failure the next check reports: until COMMAND succeeds, or what PROBE
+# prints (nothing while it is not known) has read the same ten times in a row: the program
+# has settled elsewhere, which the check then shows without a wait that runs out first.
+settled() {  # settled PROBE COMMAND...; PROBE is a command line without quoting
+  local now
+  "${@:2}" && return 0
+  now=$($1) || now=""
+  if [ -n "$now" ] && [ "$now" = "$last_probe" ]; then still=$((still + 1)); else still=0; fi
+  last_probe=$now
+  [ "$still" -ge 10 ]
+}
+wait_settled() { still=0 last_probe=""; poll settled "$@"; }  # wait_settled PROBE COMMAND...
+window_named() {  # window_named NAME-REGEX: prints the id of the first shown window of that name
+  local id
+  # Not --sync: a search fails outright when a window goes while it looks.
+  id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
+  [ -n "$id" ] && echo "$id"
+}
+wait_window() { poll window_named "$1"; }  # wait_window NAME-REGEX: prints the window's id
 origin() {  # origin WINDOW: sets OX, OY to the window's client origin on the screen
   local info
   info=$(xwininfo -id "$1")
@@ -76,19 +88,12 @@ find() {  # find KIND NAME [WINDOW-TITLE]: "X Y W H STATE" of the first such lin
     $1 == "window" { inside = (window == "" || rest == window) }
     $1 == kind && rest == name && inside { print $2, $3, $4, $5, $6; exit }' "$dump"
 }
-wait_find() {  # wait_find KIND NAME [WINDOW-TITLE [STATE]]: "X Y W H" once the dump has it
-  local i found
-  for ((i = 0; i < 300; i++)); do
-    found=$(find "$1" "$2" "${3-}")
-    if [ -n "$found" ] && { [ -z "${4-}" ] || [ "${found##* }" = "$4" ]; }; then
-      echo "${found% *}"
-      return 0
-    fi
-    sleep 0.1
-  done
-  echo "the program never showed $1 $2${3:+ in $3}${4:+ ($4)}" >&2
-  return 1
+found_as() {  # found_as KIND NAME [WINDOW-TITLE [STATE]]: "X Y W H" if the dump has it so
+  local found
+  found=$(find "$1" "$2" "${3-}")
+  [ -n "$found" ] && { [ -z "${4-}" ] || [ "${found##* }" = "$4" ]; } && echo "${found% *}"
 }
+wait_find() { poll found_as "$@"; }  # wait_find KIND NAME [WINDOW-TITLE [STATE]]: "X Y W H"
 centre() { echo $(($1 + $3 / 2)) $(($2 + $4 / 2)); }  # centre X Y W H
 click_at() { xdotool mousemove "$1" "$2" click 1; }   # click_at X Y, on the screen
 click_on() {  # click_on KIND NAME [WINDOW-TITLE [STATE]]: a click on the middle of it
@@ -97,7 +102,7 @@ click_on() {  # click_on KIND NAME [WINDOW-TITLE [STATE]]: a click on the middle
   click_at $(centre $r)
 }
 shown() { grep -q "^$1 " "$dump" 2>/dev/null; }  # shown KIND: the dump has a line of that kind
-wait_shown() { poll 300 shown "$1"; }
+wait_shown() { poll shown "$1"; }
 focus_window() {  # the title of the window that holds the keyboard focus
   awk '$1 == "focus" { for (i = 0; i < 6; i++) sub(/^[^ ]+ /, ""); print; exit }' "$dump" 2>/dev/null || true
 }
@@ -107,40 +112,30 @@ focus_on() {  # focus_on KIND NAME [WINDOW-TITLE]: the keyboard focus is on it
   f=$(find focus "$(focus_window)")
   [ -n "$r" ] && [ "${f% *}" = "${r% *}" ]
 }
-wait_focus() { poll 300 focus_on "$@"; }
+wait_focus() { poll focus_on "$@"; }
 focus_in() { [ "$(focus_window)" = "$1" ]; }  # focus_in WINDOW-TITLE
-wait_focus_in() { poll 300 focus_in "$1"; }
-inactive() { [ "$(xdotool getactivewindow 2>/dev/null)" != "$1" ]; }  # inactive WINDOW
-wait_inactive() { poll 300 inactive "$1"; }  # until another window is the active one
+wait_focus_in() { poll focus_in "$1"; }
+active_other() {  # active_other WINDOW: a window of the program other than WINDOW is active
+  local active
+  active=$(xdotool getactivewindow 2>/dev/null) && [ "$active" != "$1" ] &&
+    xdotool search --onlyvisible --classname Zentrik_Du64 2>/dev/null | grep -qxF "$active"
+}
+wait_active_other() { poll active_other "$1"; }
 hex() { printf '0x%x' "$1"; }
 pixel() {  # pixel X Y: the colour on screen there
   import -window root -crop "1x1+$1+$2" -depth 8 txt:- | awk 'END {print $3}'
 }
 pixel_not() { [ "$(pixel "$1" "$2")" != "$3" ]; }  # pixel_not X Y COLOUR
-wait_pixel_change() { poll 100 pixel_not "$@"; }  # until the pixel is no longer COLOUR
-wait_pixel_still() {  # wait_pixel_still X Y: prints the pixel's colour once two reads agree
-  local i now last
-  last=$(pixel "$1" "$2")
-  for ((i = 0; i < 100; i++)); do
-    sleep 0.1
-    now=$(pixel "$1" "$2")
-    [ "$now" = "$last" ] && break
-    last=$now
-  done
-  echo "$now"
-}
+wait_pixel_change() { poll pixel_not "$@"; }  # until the pixel is no longer COLOUR
 screen_sum() { import -window root -depth 8 rgb:- | md5sum; }
-wait_still() {  # until the screen is the same in two reads in a row
-  local i now last
-  last=$(screen_sum)
-  for ((i = 0; i < 100; i++)); do
-    sleep 0.1
-    now=$(screen_sum)
-    [ "$now" = "$last" ] && return 0
-    last=$now
-  done
+screen_still() {  # the screen is the same as at the last call
+  local now
+  now=$(screen_sum)
+  [ "$now" = "${last_screen-}" ] && return 0
+  last_screen=$now
   return 1
 }
+wait_still() { last_screen=""; poll screen_still; }  # until two reads in a row agree
 title_click() {  # title_click WINDOW: a click on the middle of the window's title bar
   local top width
   top=$(xprop -id "$1" _NET_FRAME_EXTENTS | awk -F'[=,]' '{print $4}')
@@ -184,37 +179,34 @@ named_windows() { xdotool search --onlyvisible --name "$1" 2>/dev/null | wc -l; 
 program_windows() { xdotool search --onlyvisible --classname Zentrik_Du64 2>/dev/null | wc -l; }
 more_windows() { [ "$(program_windows)" -gt "$1" ]; }   # more_windows COUNT
 windows_back() { [ "$(program_windows)" -le "$1" ]; }   # windows_back COUNT
-wait_more_windows() { poll 300 more_windows "$1"; }  # until the program shows more than COUNT
-wait_windows_back() { poll 300 windows_back "$1"; }  # until it shows no more than COUNT
-new_window() {  # new_window IDS: prints the first shown window of the program not in IDS
-  local i id
-  for ((i = 0; i < 100; i++)); do
-    for id in $(xdotool search --onlyvisible --classname Zentrik_Du64 2>/dev/null); do
-      grep -qxF "$id" <<<"$1" || { echo "$id"; return 0; }
-    done
-    sleep 0.1
+wait_more_windows() { poll more_windows "$1"; }  # until the program shows more than COUNT
+wait_windows_back() { poll windows_back "$1"; }  # until it shows no more than COUNT
+window_not_in() {  # window_not_in IDS: prints the first shown window of the program not in IDS
+  local id
+  for id in $(xdotool search --onlyvisible --classname Zentrik_Du64 2>/dev/null); do
+    grep -qxF "$id" <<<"$1" || { echo "$id"; return 0; }
   done
   return 1
 }
+new_window() { poll window_not_in "$1"; }  # new_window IDS: prints the new window's id
 geometry() {  # geometry WINDOW: the client area's place and size on the screen, "X Y W H"
   xwininfo -id "$1" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4}
     /Width:/ {w = $2} /Height:/ {h = $2} END {print x, y, w, h}'
 }
 has_geometry() { [ "$(geometry "$1")" = "$2" ]; }  # has_geometry WINDOW "X Y W H"
-wait_geometry() { poll 100 has_geometry "$@"; }
+wait_geometry() { poll has_geometry "$@"; }
 maximized() { xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_HORZ; }
 maximized_is() { if maximized "$1"; then [ "$2" = yes ]; else [ "$2" = no ]; fi; }
-wait_maximized() { poll 100 maximized_is "$@"; }  # wait_maximized WINDOW yes|no
+wait_maximized() { poll maximized_is "$@"; }  # wait_maximized WINDOW yes|no
 no_window() { [ "$(named_windows "$1")" -eq 0 ]; }  # no_window NAME-REGEX
-wait_no_window() { poll 100 no_window "$1"; }
-wait_stacked() {  # wait_stacked WINDOW: until the window manager lists the window
-  timeout 30 bash -c "until xprop -root _NET_CLIENT_LIST_STACKING | grep -q $(hex "$1"); do sleep 0.1; done"
-}
+wait_no_window() { poll no_window "$1"; }
+stacked() { stacking | grep -qw "$(hex "$1")"; }  # stacked WINDOW: the window manager lists it
+wait_stacked() { poll stacked "$1"; }
 close_program() {  # close_program FRAME: closes the frame as a user does and waits for the exit
   if [ -n "${WM:-}" ]; then wmctrl -i -c "$1"; else xdotool windowactivate "$1" key alt+f x; fi
   # A kill loses what the program saves as it closes: say so, as a later check then fails.
-  if ! timeout 60 tail --pid="$app" -f /dev/null; then
-    echo "# the program had not ended 60 s after it was closed, and is killed"
+  if ! timeout "$patience" tail --pid="$app" -f /dev/null; then
+    echo "# the program had not ended $patience s after it was closed, and is killed"
   fi
   stop_program
 }
@@ -245,8 +237,10 @@ placed() {  # placed FRAME PANE: the floating pane is in the frame's bottom righ
   read -r px py pw ph <<<"$(geometry "$2")"
   [ $((px + pw)) -eq $((fx + fw)) ] && [ $((py + ph)) -eq $((fy + fh)) ]
 }
-# Until the first start has put the pane where the drag will look for its caption.
-wait_placed() { poll 300 placed "$@"; }
+# Until the first start has put the pane where the drag will look for its caption. The pane
+# does not always come to the corner: the program may place it against the frame's rectangle
+# from before the window manager's own placement; where it then stays is where the drag looks.
+wait_placed() { wait_settled "geometry $2" placed "$@"; }
 dock_by_drag() {  # dock_by_drag FRAME PANE SIDE: drags the floating pane onto that edge of the frame
   local to
   to=$(edge_point "$1" "$3")
@@ -262,16 +256,14 @@ menu() {  # menu MNEMONIC KEY: opens a menu of the frame, then presses KEY once 
 
 # The program has taken a change of its place once the rectangle it writes has changed and
 # holds still.
-frame_moved() {  # frame_moved RECTANGLE-BEFORE: until the program has taken the frame's change
-  local i now last=$1
-  for ((i = 0; i < 100; i++)); do
-    sleep 0.1
-    now=$(find window Zentrik)
-    [ "$now" != "$1" ] && [ "$now" = "$last" ] && return 0
-    last=$now
-  done
+frame_changed() {  # frame_changed RECTANGLE-BEFORE: the rectangle differs and is as last time
+  local now
+  now=$(find window Zentrik)
+  [ "$now" != "$1" ] && [ "$now" = "${last_frame-}" ] && return 0
+  last_frame=$now
   return 1
 }
+frame_moved() { last_frame=$1; poll frame_changed "$1"; }  # frame_moved RECTANGLE-BEFORE
 finish() {
   if [ "$failures" -ne 0 ]; then
     echo "$failures check(s) failed"
@@ -301,21 +293,28 @@ near_sizes() {  # near_sizes SIZES-BEFORE SIZES-NOW: every size within 2 px
     done
   done
 }
-# Both waits allow 30 s: a sanitizer build on a loaded machine may take that long to start.
 frame_at() { [ "$(find window Zentrik)" = "$1" ]; }  # frame_at "X Y W H -"
-wait_frame_rect() { poll 300 frame_at "$1"; }
-sizes_still() {  # prints the panes' sizes once they have read the same for a second
-  local i same=0 now last=""
-  for ((i = 0; i < 100 && same < 5; i++)); do
-    sleep 0.2
-    now=$(pane_sizes)
-    if [ "$now" = "$last" ]; then same=$((same + 1)); else same=0; fi
-    last=$now
-  done
-  echo "$last"
+wait_frame_rect() { wait_settled "find window Zentrik" frame_at "$1"; }
+sizes_same() {  # the panes' sizes have read the same five times in a row
+  local now
+  sleep 0.2 # the panes settle over the layout's own idle passes, not in one step
+  now=$(pane_sizes)
+  if [ "$now" = "$last_sizes" ]; then same=$((same + 1)); else same=0; fi
+  last_sizes=$now
+  [ "$same" -ge 5 ]
+}
+sizes_still() { # prints the panes' sizes once they have held still for a second
+  same=0 last_sizes=""
+  poll sizes_same || true
+  echo "$last_sizes"
 }
 sizes_near() { near_sizes "$1" "$(pane_sizes)"; }  # sizes_near SIZES: the panes have them
-wait_sizes() { poll 300 sizes_near "$1"; }
+known_sizes() {  # the panes' sizes once the dump has every pane
+  local s
+  s=$(pane_sizes)
+  [[ "$s" != *"  "* ]] && echo "$s"
+}
+wait_sizes() { wait_settled known_sizes sizes_near "$1"; }
 if [ "$part" = layout ]; then
   start_openbox
   export WM=openbox
@@ -427,7 +426,8 @@ wait_stacked "$(wait_window '^Output$')"
 wait_find output Output >/dev/null || true
 before=$(find window Zentrik)
 wmctrl -i -r "$frame" -e 0,70,60,900,600
-timeout 10 bash -c "until xwininfo -id $frame | grep -q 'Width: 900' && xwininfo -id $frame | grep -q 'Height: 600'; do sleep 0.1; done" || true
+sized() { xwininfo -id "$frame" | grep -q 'Width: 900' && xwininfo -id "$frame" | grep -q 'Height: 600'; }
+poll sized || true
 frame_moved "$before" || true
 placed=$(geometry "$frame")
 close_program "$frame"
@@ -459,7 +459,7 @@ library="$home/Ostrel/Zentrik2020/library"
 start_program "$home"
 frame=$(wait_window '^Zentrik$')
 output=$(wait_window '^Output$')
-timeout 30 bash -c "until xprop -root _NET_CLIENT_LIST_STACKING | grep -q $(hex "$output"); do sleep 0.1; done"
+wait_stacked "$output"
 wait_find output Output >/dev/null || true # placed and raised
 check "under a window manager the output pane starts above the frame" above "$output" "$frame"
 title_click "$frame"
@@ -524,11 +524,11 @@ check "a click selects the QFP folder" wait_pixel_change "$bx" "$by" "$unselecte
 wait_find file-tree-row QFP Zentrik selected >/dev/null || true
 menu f f
 # Typed only into the dialog: in an open menu its x would be Exit.
-if timeout 10 xdotool search --sync --onlyvisible --name '^New Folder$' >/dev/null; then
+if wait_window '^New Folder$' >/dev/null; then
   wait_focus_in "New Folder" || true
   xdotool type --delay 20 "blackbox folder"
   xdotool key Return
-  timeout 10 bash -c "until [ -d '$parts/QFP/blackbox folder' ]; do sleep 0.1; done" || true
+  poll test -d "$parts/QFP/blackbox folder" || true
 fi
 check "New Folder by keyboard creates the folder on disk" test -d "$parts/QFP/blackbox folder"
 
@@ -543,14 +543,13 @@ for step in 1 2 3 4 5 6; do
   xdotool mousemove "$((sx - step * 6))" "$((sy + step * 4))"
   sleep 0.05
 done
-xdotool mousemove "$tx" "$ty"
-sleep 0.1
-xdotool mouseup 1
-refused=no
-wait_more_windows "$before" && refused=yes
+wait_more_windows "$before" # the dragged row's image: the drag has begun
+xdotool mousemove "$tx" "$ty" mouseup 1
+# The image is a window of the program until the program has taken the release, so a count
+# of windows may still see it; the message is the window that takes the keyboard.
+check "a cross-type move is refused with a message" wait_active_other "$frame"
 xdotool key Return
-wait_windows_back "$before" || true
-check "a cross-type move is refused with a message" test "$refused" = yes
+wait_windows_back "$before"
 check "the refused part stays in its type folder" \
   test -f "$parts/QFP/QFP_Sample_1.qvx" -a ! -e "$parts/SOP/QFP_Sample_1.qvx"
 
@@ -564,18 +563,15 @@ unselected=$(pixel "$hx" "$hy")
 before=$(program_windows)
 xdotool mousemove $(centre "$dx" "$dy" "$dw" "$dh") click 3
 check "a right-click selects the part" wait_pixel_change "$hx" "$hy" "$unselected"
-selected=$(pixel "$hx" "$hy")
 wait_more_windows "$before" # the context menu
 xdotool key Down Return      # Delete
-wait_more_windows "$before"  # the question
-wait_inactive "$frame" || true
-inactive=$(wait_pixel_still "$hx" "$hy") # the highlight while the tree has no focus
-xdotool key Return                       # Yes
-timeout 10 bash -c "while [ -e '$parts/PBGA/PBGA_Sample_1.qvx' ]; do sleep 0.1; done" || true
+wait_active_other "$frame"   # the question, which takes the keyboard
+xdotool key Return           # Yes
+poll test ! -e "$parts/PBGA/PBGA_Sample_1.qvx" || true
 check "the part is deleted" test ! -e "$parts/PBGA/PBGA_Sample_1.qvx"
 check "after the delete the part's folder is selected" wait_find file-tree-row PBGA Zentrik selected
 row_gone() { [ -z "$(find file-tree-row PBGA_Sample_1 Zentrik)" ]; }
-check "the deleted part's row is gone from the tree" poll 100 row_gone
+check "the deleted part's row is gone from the tree" poll row_gone
 import -window root "$outdir/after_delete.png"
 
 # Export: one kind per row, by mouse and by keyboard, in one run.
@@ -585,21 +581,18 @@ menu f e
 export_dialog=$(wait_window '^Export$')
 add="Add to list ->"
 cell() { wait_find list-cell "$1" Export; } # cell "ROW COLUMN TEXT"
-kind_cell() {  # kind_cell ROW: the modeling type's cell of that row of the list, "X Y W H"
-  local i r
-  for ((i = 0; i < 300; i++)); do
-    r=$(awk -v row="$1" '$1 == "list-cell" && $7 == row && $8 == 2 {print $2, $3, $4, $5; exit}' "$dump")
-    [ -n "$r" ] && { echo "$r"; return 0; }
-    sleep 0.1
-  done
-  return 1
+kind_cell_now() {  # kind_cell_now ROW: the modeling type's cell of that row of the list, "X Y W H"
+  local r
+  r=$(awk -v row="$1" '$1 == "list-cell" && $7 == row && $8 == 2 {print $2, $3, $4, $5; exit}' "$dump")
+  [ -n "$r" ] && echo "$r"
 }
+kind_cell() { poll kind_cell_now "$1"; }
 kind_is() {  # kind_is ROW TEXT: the row's modeling type is TEXT
   awk -v row="$1" -v text="$2" '$1 == "list-cell" && $7 == row && $8 == 2 {
       s = $0; for (i = 0; i < 8; i++) sub(/^[^ ]+ /, "", s); found = (s == text); exit }
     END { exit !found }' "$dump"
 }
-wait_kind() { poll 300 kind_is "$@"; }
+wait_kind() { poll kind_is "$@"; }
 open_kind_list() {  # open_kind_list ROW: opens the row's modeling-type list; prints its window
   local known
   known=$(xdotool search --onlyvisible --classname Zentrik_Du64 2>/dev/null)
@@ -636,7 +629,7 @@ progress=$(new_window "$before") || true
 # Its title bar is its own, drawn without buttons, so the window manager adds no frame.
 no_frame() { xprop -id "$1" _NET_FRAME_EXTENTS | grep -q '= 0, 0, 0, 0$'; }
 check "the window manager draws no title bar, hence no buttons, on the progress dialog" \
-  poll 100 no_frame "$progress"
+  poll no_frame "$progress"
 # With no task bar, a minimised progress dialog could never be found again.
 kept_above() { xprop -id "$1" _NET_WM_STATE | grep -q ABOVE; }
 shown_not_hidden() { xwininfo -id "$1" | grep -q IsViewable && ! xprop -id "$1" _NET_WM_STATE | grep -q HIDDEN; }
@@ -644,11 +637,11 @@ minimised_back() {
   xdotool windowminimize "$1" || return 1
   # The window manager handles requests in order: once this one shows, so has the minimise.
   wmctrl -i -r "$1" -b add,above || return 1
-  poll 100 kept_above "$1"
-  poll 100 shown_not_hidden "$1"
+  poll kept_above "$1"
+  poll shown_not_hidden "$1"
 }
 check "the progress dialog comes back when the window manager minimises it" minimised_back "$progress"
-timeout 60 bash -c "until [ -f '$library/QFP_Sample_1_2resistance.cab' ] && [ -f '$library/SOP_Sample_1_3resistance.cab' ]; do sleep 0.2; done" || true
+poll test -f "$library/QFP_Sample_1_2resistance.cab" -a -f "$library/SOP_Sample_1_3resistance.cab" || true
 check "the two-resistor cabinet of the first row is on disk" test -s "$library/QFP_Sample_1_2resistance.cab"
 check "the three-resistor cabinet of the second row is on disk" test -s "$library/SOP_Sample_1_3resistance.cab"
 check "no detail cabinet was written" test -z "$(ls "$library" | grep -v resistance || true)"

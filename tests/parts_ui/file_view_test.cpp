@@ -275,7 +275,13 @@ TEST_F(FileViewTest, RightClickSelectsAndShowsTheThreeCommands) {
     wxUIActionSimulator sim;
     sim.MouseMove(tree->ClientToScreen(zentrik_test::NodePoint(tree, Node("PBGA/b.qvx"))));
     DispatchPending();
-    sim.MouseClick(wxMOUSE_BTN_RIGHT);
+    // Held down, the button selects the row; the menu waits for its release, which it would
+    // take as a click outside it and close.
+    sim.MouseDown(wxMOUSE_BTN_RIGHT);
+    ASSERT_TRUE(WaitUntil([&] { return Selected("PBGA/b.qvx"); }));
+    DispatchPending();
+    EXPECT_TRUE(labels.empty());
+    sim.MouseUp(wxMOUSE_BTN_RIGHT);
     ASSERT_TRUE(WaitUntil([&] { return !labels.empty(); }));
     DispatchPending();
     EXPECT_EQ(labels, (std::vector<wxString>{"&Delete", "&Rename", "", "New &Folder"}));
