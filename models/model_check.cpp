@@ -463,12 +463,16 @@ std::vector<const ParameterRange*> RowsOfKeys(const SemiconductorPackage& packag
     return rows;
 }
 
+static ParameterFamily FamilyOf(const SemiconductorPackage& package) {
+    if (dynamic_cast<const qfp::QFP*>(&package)) return ParameterFamily::kQFP;
+    if (dynamic_cast<const bga::BGA*>(&package)) return ParameterFamily::kBGA;
+    if (dynamic_cast<const pdevice::PowerDevice*>(&package)) return ParameterFamily::kPowerDevice;
+    return ParameterFamily::kSettings;
+}
+
 std::vector<const ParameterRange*> RowsPlacing(const SemiconductorPackage& package,
                                                const std::vector<Role>& roles) {
-    ParameterFamily family = ParameterFamily::kSettings;
-    if (dynamic_cast<const qfp::QFP*>(&package)) family = ParameterFamily::kQFP;
-    if (dynamic_cast<const bga::BGA*>(&package)) family = ParameterFamily::kBGA;
-    if (dynamic_cast<const pdevice::PowerDevice*>(&package)) family = ParameterFamily::kPowerDevice;
+    const ParameterFamily family = FamilyOf(package);
     std::vector<std::string> keys;
     for (Role role : roles) {
         for (const char* key : KeysPlacing(family, role)) keys.push_back(key);
@@ -478,10 +482,7 @@ std::vector<const ParameterRange*> RowsPlacing(const SemiconductorPackage& packa
 
 std::vector<const ParameterRange*> RowsMaking(const SemiconductorPackage& package,
                                               const std::vector<Role>& roles) {
-    ParameterFamily family = ParameterFamily::kSettings;
-    if (dynamic_cast<const qfp::QFP*>(&package)) family = ParameterFamily::kQFP;
-    if (dynamic_cast<const bga::BGA*>(&package)) family = ParameterFamily::kBGA;
-    if (dynamic_cast<const pdevice::PowerDevice*>(&package)) family = ParameterFamily::kPowerDevice;
+    const ParameterFamily family = FamilyOf(package);
     std::vector<std::string> keys;
     for (Role role : roles) {
         for (const char* key : MaterialKeys(family, role)) keys.push_back(key);

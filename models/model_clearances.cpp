@@ -43,6 +43,30 @@ const RoleSupport kRoleSupports[] = {
 };
 const std::size_t kRoleSupportCount = std::size(kRoleSupports);
 
+double PlanGap(const double (&a)[4][2], const double (&b)[4][2]) {
+    double gap = -INFINITY;
+    for (const auto* s : {&a, &b}) {
+        for (int i = 0; i < 4; ++i) {
+            const double ex = (*s)[(i + 1) % 4][0] - (*s)[i][0];
+            const double ey = (*s)[(i + 1) % 4][1] - (*s)[i][1];
+            const double length = std::hypot(ex, ey);
+            if (!(length > 0.0)) continue;
+            const double nx = -ey / length, ny = ex / length;
+            double a_lo = INFINITY, a_hi = -INFINITY, b_lo = INFINITY, b_hi = -INFINITY;
+            for (int k = 0; k < 4; ++k) {
+                const double pa = a[k][0] * nx + a[k][1] * ny;
+                const double pb = b[k][0] * nx + b[k][1] * ny;
+                a_lo = std::min(a_lo, pa);
+                a_hi = std::max(a_hi, pa);
+                b_lo = std::min(b_lo, pb);
+                b_hi = std::max(b_hi, pb);
+            }
+            gap = std::max(gap, std::max(b_lo - a_hi, a_lo - b_hi));
+        }
+    }
+    return gap;
+}
+
 namespace {
 
 namespace r = resources;
@@ -113,31 +137,7 @@ void Collect(const Group& g, std::vector<Solid>& out) {
     }
 }
 
-// The largest gap between the two bases along any edge normal of either (negative: how
-// deep they overlap along the axis that separates them best). The bases are convex.
-double PlanGap(const Solid& a, const Solid& b) {
-    double gap = -INFINITY;
-    for (const Solid* s : {&a, &b}) {
-        for (int i = 0; i < 4; ++i) {
-            const double ex = s->xy[(i + 1) % 4][0] - s->xy[i][0];
-            const double ey = s->xy[(i + 1) % 4][1] - s->xy[i][1];
-            const double length = std::hypot(ex, ey);
-            if (!(length > 0.0)) continue;
-            const double nx = -ey / length, ny = ex / length;
-            double a_lo = INFINITY, a_hi = -INFINITY, b_lo = INFINITY, b_hi = -INFINITY;
-            for (int k = 0; k < 4; ++k) {
-                const double pa = a.xy[k][0] * nx + a.xy[k][1] * ny;
-                const double pb = b.xy[k][0] * nx + b.xy[k][1] * ny;
-                a_lo = std::min(a_lo, pa);
-                a_hi = std::max(a_hi, pa);
-                b_lo = std::min(b_lo, pb);
-                b_hi = std::max(b_hi, pb);
-            }
-            gap = std::max(gap, std::max(b_lo - a_hi, a_lo - b_hi));
-        }
-    }
-    return gap;
-}
+double PlanGap(const Solid& a, const Solid& b) { return pkg::PlanGap(a.xy, b.xy); }
 
 double Gap(const Solid& a, const Solid& b) {
     return std::max(PlanGap(a, b), std::max(b.z0 - a.z1, a.z0 - b.z1));

@@ -29,6 +29,10 @@ struct RoleSupport {
     Role carriers[5];
 };
 
+// The largest gap between two convex quadrilaterals in plan along any edge normal of
+// either; negative: how deep they overlap along the axis that separates them best.
+double PlanGap(const double (&a)[4][2], const double (&b)[4][2]);
+
 // The roles whose solids the mold holds: each lies inside the mold's block.
 extern const Role kHeldByTheMold[];
 extern const std::size_t kHeldByTheMoldCount;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "models/model_clearances.h"
 #include "models/model_geometry.h"
 
 namespace pkg::qfp {
@@ -134,36 +135,6 @@ bool QFPDetailedModel::TieBarsInLeadLayer() const {
     return !IsSOP() && SuspensionWidth() > 0.0 &&
            die_pad.depress < lead.thickness + kGeometryTolerance;
 }
-
-namespace {
-
-// The gap between two convex quadrilaterals in plan along the axis that separates them
-// best; negative when they overlap.
-double PlanGap(const double (&a)[4][2], const double (&b)[4][2]) {
-    double gap = -INFINITY;
-    for (const auto* s : {&a, &b}) {
-        for (int i = 0; i < 4; ++i) {
-            const double ex = (*s)[(i + 1) % 4][0] - (*s)[i][0];
-            const double ey = (*s)[(i + 1) % 4][1] - (*s)[i][1];
-            const double length = std::hypot(ex, ey);
-            if (!(length > 0.0)) continue;
-            const double nx = -ey / length, ny = ex / length;
-            double a_lo = INFINITY, a_hi = -INFINITY, b_lo = INFINITY, b_hi = -INFINITY;
-            for (int k = 0; k < 4; ++k) {
-                const double pa = a[k][0] * nx + a[k][1] * ny;
-                const double pb = b[k][0] * nx + b[k][1] * ny;
-                a_lo = std::min(a_lo, pa);
-                a_hi = std::max(a_hi, pa);
-                b_lo = std::min(b_lo, pb);
-                b_hi = std::max(b_hi, pb);
-            }
-            gap = std::max(gap, std::max(b_lo - a_hi, a_lo - b_hi));
-        }
-    }
-    return gap;
-}
-
-}  // namespace
 
 bool QFPDetailedModel::CornerFingersApart() const {
     const std::vector<Finger> x = SideFingers(true, false), y = SideFingers(false, false);
