@@ -502,10 +502,7 @@ void WPropertyGridCtrl::ResetOriginalValues() {
     // Only the leaves: a composed parent's value follows its sub-properties.
     for (const auto& entry : originalValues_) {
         auto* property = const_cast<wxPGProperty*>(entry.first);
-        if (property->IsCategory() || property->GetChildCount() != 0) continue;
-        if (entry.second.IsNull()) {
-            property->SetValueToUnspecified();
-        } else {
+        if (!property->IsCategory() && property->GetChildCount() == 0) {
             property->SetValue(entry.second);
         }
     }
