@@ -1,9 +1,11 @@
 #include "parts_ui/file_view.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <optional>
 #include <sstream>
+#include <vector>
 
 #include <wx/propgrid/property.h>
 
@@ -12,6 +14,7 @@
 #include "app/shell_frame.h"
 #include "models/bga/bga_detailed_model.h"
 #include "models/package_types.h"
+#include "models/parameter_table.h"
 #include "models/part_file.h"
 #include "models/part_loaders.h"
 #include "models/part_rules.h"
@@ -95,6 +98,47 @@ bool PushGridValues(const std::shared_ptr<pkg::SemiconductorPackage>& package,
     parts_ui::PushQFPParameters(record,
                                 std::dynamic_pointer_cast<pkg::qfp::QFPDetailedModel>(package));
     return true;
+}
+
+// The grid item shown at `place`; a layer row by its 0-based layer. Null when the grid
+// shows none there (the part's type leaves the row out).
+std::shared_ptr<widget::WTreeItem> FindPlacedItem(const widget::WTreeItemModel& model,
+                                                  const pkg::GridPlace& place, int layer) {
+    const auto child = [](const std::shared_ptr<widget::WTreeItem>& parent,
+                          const std::wstring& text) -> std::shared_ptr<widget::WTreeItem> {
+        if (!parent) return nullptr;
+        for (const auto& row : parent->rows) {
+            if (!row.empty() && row[0] && row[0]->text == text) return row[0];
+        }
+        return nullptr;
+    };
+    std::shared_ptr<widget::WTreeItem> item = child(model.root, r::LoadText(place.group));
+    if (place.sub != 0) item = child(item, r::LoadText(place.sub));
+    std::wstring label;
+    if (!place.letter.empty()) {
+        label = platform::Utf8ToWide(place.letter);
+    } else if (place.label != 0) {
+        label = r::LoadText(place.label);
+    } else {
+        label = std::to_wstring(std::max(layer, 0) + 1) + r::LoadText(r::IDS_PROP_LAYER);
+    }
+    return child(item, label);
+}
+
+// The grid shows each value the file held but could not read as not set: the value used
+// in its place is no value the user gave.
+void MarkUnreadableNotSet(const widget::WTreeItemModel& model,
+                          const pkg::SemiconductorPackage& package,
+                          const std::vector<pkg::UnreadableValue>& unreadable) {
+    if (unreadable.empty()) return;
+    for (const pkg::ParameterValue& value : pkg::PackageParameterValues(package)) {
+        const bool held = std::any_of(unreadable.begin(), unreadable.end(),
+                                      [&](const auto& u) { return u.path == value.key; });
+        if (!held) continue;
+        const std::optional<pkg::GridPlace> place = pkg::FindGridPlace(*value.row);
+        if (!place) continue;
+        if (const auto item = FindPlacedItem(model, *place, value.layer)) item->notSet = true;
+    }
 }
 
 }  // namespace
@@ -236,6 +280,7 @@ void FileView::OpenPart(const std::shared_ptr<widget::WTreeItem>& item) {
     };
     std::string typeName;
     parts_ui::PropertyModel properties;
+    std::vector<pkg::UnreadableValue> unreadable;
     // Readers, builds and the property tree may throw (a malformed file, a value that does
     // not convert, no memory); none of that may leave the handler that asked to open.
     try {
@@ -254,7 +299,8 @@ void FileView::OpenPart(const std::shared_ptr<widget::WTreeItem>& item) {
         LogToOutput("read from %s", path);
         // A value the file holds but that cannot be read is said, with what is used instead;
         // a field the file lacks keeps its default unsaid.
-        for (const pkg::UnreadableValue& value : pkg::LastUnreadableValues()) {
+        unreadable = pkg::LastUnreadableValues();
+        for (const pkg::UnreadableValue& value : unreadable) {
             std::wstring line = r::LoadText(r::IDS_PART_VALUE_UNREADABLE);
             const std::pair<const wchar_t*, std::string> fills[] = {
                 {L"%1", value.path}, {L"%3", value.used}, {L"%2", value.text}};
@@ -280,6 +326,7 @@ void FileView::OpenPart(const std::shared_ptr<widget::WTreeItem>& item) {
             typeName = readAs->type_name;
         }
         properties = BuildPropertyModel(*settings_.CurrentPackage, typeName);
+        MarkUnreadableNotSet(*properties.model, *settings_.CurrentPackage, unreadable);
     } catch (const std::exception& error) {
         settings_.CurrentPackage = previousPackage;
         settings_.CurrentModel = previousModel;

@@ -10,6 +10,10 @@ wxString PartPropertyGridCtrl::BoolText(bool value) const {
     return wxString(LoadText(value ? IDS_PROPERTY_TRUE : IDS_PROPERTY_FALSE));
 }
 
+wxString PartPropertyGridCtrl::NotSetText() const {
+    return wxString(resources::LoadText(resources::IDS_PROPERTY_NOT_SET));
+}
+
 // A number says what a number looks like here, naming the decimal mark the user may type.
 wxString PartPropertyGridCtrl::InvalidValueText(const wxPGProperty* property) const {
     using namespace resources;

@@ -25,8 +25,9 @@ class PartPropertyGridCtrl : public widget::WPropertyGridCtrl {
   protected:
     // Tab first walks the properties; other keys are the grid's.
     bool OnGridKey(const wxKeyEvent& event) override;
-    // "True" and "False" in the UI language.
+    // "True", "False" and "not set" in the UI language.
     wxString BoolText(bool value) const override;
+    wxString NotSetText() const override;
     // The refusal of typed text in the UI language; for a number, what a number looks
     // like here.
     wxString InvalidValueText(const wxPGProperty* property) const override;

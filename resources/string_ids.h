@@ -530,6 +530,8 @@ enum StringId : std::uint32_t {
     IDS_SETTING_UNREADABLE = 7403,
     IDS_SETTINGS_FILE_KEPT = 7404,
     IDS_RUN_PART_VALUE_UNREADABLE = 7405,
+    // A grid value that stands in for one the part file held but could not read.
+    IDS_PROPERTY_NOT_SET = 7420,
 };
 
 }  // namespace resources

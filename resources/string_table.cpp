@@ -553,6 +553,7 @@ const std::vector<StringRow> kRows = {
     {IDS_RUN_PART_VALUE_UNREADABLE,
      L"The part file holds values that cannot be read; these were used in their place: %1",
      L"パーツ ファイルに読み取れない値があります。代わりに次の値を使いました: %1"},
+    {IDS_PROPERTY_NOT_SET, L"not set", L"未設定"},
     {IDS_SETTINGS_FILE_KEPT, L"The settings file as it was is kept as %1.",
      L"元の設定ファイルを %1 として残しました。"},
     {IDS_RANGE_BELOW, L"Specify %1 from %3 to %4%5: %6 is less than the %7.", L"%1には%3以上%4以下の値%5を指定して下さい。%6は%7を下回ります。"},

@@ -10,6 +10,7 @@
 #include <wx/odcombo.h>
 #include <wx/propgrid/advprops.h>
 #include <wx/propgrid/props.h>
+#include <wx/settings.h>
 
 #include "widget/item_delegate.h"
 #include "widget/typed_number.h"
@@ -327,6 +328,7 @@ WTreeItem* WPropertyGridCtrl::PropertyItem(const wxPGProperty* property) {
 void WPropertyGridCtrl::ForgetProperties() {
     if (builtModel_ && builtModel_->root) ForgetBelow(*builtModel_->root);
     originalValues_.clear();
+    notSetValues_.clear();
 }
 
 void WPropertyGridCtrl::ForgetBelow(WTreeItem& item) {
@@ -345,6 +347,10 @@ void WPropertyGridCtrl::Rebuild() {
     ForgetProperties();
     Clear();
     builtModel_ = gridModel;
+    wxPGCell notSet;
+    notSet.SetText(NotSetText());
+    notSet.SetFgCol(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
+    SetUnspecifiedValueAppearance(notSet);
     if (!gridModel || !gridModel->root) return;
     for (const auto& row : gridModel->root->rows) {
         if (row.empty() || !row[0]) continue;
@@ -360,6 +366,8 @@ void WPropertyGridCtrl::Rebuild() {
 }
 
 wxString WPropertyGridCtrl::BoolText(bool value) const { return value ? "True" : "False"; }
+
+wxString WPropertyGridCtrl::NotSetText() const { return "not set"; }
 
 wxPGProperty* WPropertyGridCtrl::MakeProperty(const std::shared_ptr<WTreeItem>& item) {
     const wxString label(item->text);
@@ -414,6 +422,11 @@ void WPropertyGridCtrl::AddChildProperties(wxPGProperty* parent,
         AppendIn(parent, property);
         if (!child->enabled) EnableProperty(property, false);
         child->property = property;
+        // Only a value of its own can be not set: a composed parent shows its parts.
+        if (child->notSet && !child->value.IsEmpty()) {
+            property->SetValueToUnspecified();
+            notSetValues_[property] = child->value;
+        }
         originalValues_[property] = property->GetValue();
         AddChildProperties(property, child);
     }
@@ -445,7 +458,9 @@ void WPropertyGridCtrl::WriteToItem(wxPGProperty* property) {
     WTreeItem* item = PropertyItem(property);
     if (item == nullptr) return;
     Variant value;
-    if (ItemValue(property, property->GetValue(), *item, value)) item->SetData(value);
+    if (!ItemValue(property, property->GetValue(), *item, value)) return;
+    item->notSet = false;
+    item->SetData(value);
 }
 
 void WPropertyGridCtrl::OnPropertyChanged(wxPGProperty* property) {
@@ -466,7 +481,13 @@ void WPropertyGridCtrl::RestoreModifiedProperty(wxPGProperty* property) {
     WTreeItem* item = PropertyItem(property);
     if (property->HasFlag(wxPG_PROP_MODIFIED) && original != originalValues_.end() && item) {
         Variant value;
-        if (ItemValue(property, original->second, *item, value)) item->SetData(value);
+        const auto notSet = notSetValues_.find(property);
+        if (original->second.IsNull() && notSet != notSetValues_.end()) {
+            item->notSet = true;
+            item->SetData(notSet->second);
+        } else if (ItemValue(property, original->second, *item, value)) {
+            item->SetData(value);
+        }
     }
     for (unsigned i = 0; i < property->GetChildCount(); ++i) RestoreModifiedProperty(property->Item(i));
 }

@@ -81,6 +81,8 @@ protected:
     // The message for typed text that is no value of `property`; empty keeps the
     // toolkit's own English one.
     virtual wxString InvalidValueText(const wxPGProperty* property) const;
+    // What the value cell of an item marked not set says; "not set" here.
+    virtual wxString NotSetText() const;
 
 private:
     void BindEvents();
@@ -97,6 +99,9 @@ private:
     void ForgetBelow(WTreeItem& item);
 
     std::map<const wxPGProperty*, wxVariant> originalValues_;
+    // The item value of each property built as not set (its reference value is the
+    // toolkit's unspecified one), for a reset to write back.
+    std::map<const wxPGProperty*, Variant> notSetValues_;
     // The model the properties were built from and point into; kept until they are gone.
     std::shared_ptr<WTreeItemModel> builtModel_;
     wxString invalidValueText_;  // the refusal's message as last given

@@ -67,6 +67,9 @@ public:
     bool hasOptions = false;
     std::vector<std::wstring> options;
     bool enabled = true;
+    // The value stands in for one its source held but could not read: a property grid shows
+    // the item as not set until a value is typed there, and keeps `value` meanwhile.
+    bool notSet = false;
     wxPGProperty* property = nullptr;  // set by the property grid that shows the item
 
 private:

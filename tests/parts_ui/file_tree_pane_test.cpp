@@ -21,6 +21,7 @@
 #include "parts_ui/new_part_dialogs.h"
 #include "parts_ui/parts_view.h"
 #include "resources/string_ids.h"
+#include "tests/parts_ui/grid_test_util.h"
 #include "tests/parts_ui/pane_test_util.h"
 
 namespace fs = std::filesystem;
@@ -310,6 +311,27 @@ TEST_F(FileTreePane, AValueThatCannotBeReadIsSaidWithTheValueUsed) {
     EXPECT_TRUE(said("bump.number: \"1e3\" is not a value that can be read; 400 is used."));
     EXPECT_TRUE(said("mold.density: \"+-1850\" is not a value that can be read; " +
                      pkg::FormatReal(dynamic_cast<pkg::bga::BGADetailedModel&>(*settings.CurrentPackage).mold.density) + " is used."));
+
+    // The grid shows the count as not set, keeping 400 for a save, until one is typed there;
+    // a reset makes it not set again.
+    const auto number = [this]() -> widget::WTreeItem* {
+        for (const auto& group : frame->Properties()->Grid()->gridModel->root->rows) {
+            if (group[0]->text != r::LoadText(r::IDS_PROP_BUMP)) continue;
+            for (const auto& row : group[0]->rows)
+                if (row[0]->text == r::LoadText(r::IDS_PROP_NUMBER)) return row[0].get();
+        }
+        return nullptr;
+    };
+    ASSERT_NE(number(), nullptr);
+    ASSERT_NE(number()->property, nullptr);
+    EXPECT_EQ(number()->property->GetDisplayedString(), "not set");
+    EXPECT_EQ(number()->value.I4(), 400);
+    zentrik_test::TypeIntoGrid(frame->Properties(), number()->property, "500");
+    EXPECT_EQ(number()->property->GetDisplayedString(), "500");
+    EXPECT_EQ(number()->value.I4(), 500);
+    frame->Properties()->Reset();
+    EXPECT_EQ(number()->property->GetDisplayedString(), "not set");
+    EXPECT_EQ(number()->value.I4(), 400);
 }
 
 // The highlighted row is the open part, or there is none: what the control picks of its own
