@@ -50,6 +50,8 @@ class FileViewTest : public ::testing::Test {
         view->RootFolder = settings.PartsFolder;
         view->SetModel(operations.TreeModel);
         frame->Show();
+        // Takes the keyboard focus at once instead of whenever the pointer's window gives it.
+        frame->Raise();
         ASSERT_TRUE(WaitUntil([&] { return frame->IsShownOnScreen(); }));
         DispatchPending();
         tree = view->Tree();
@@ -78,12 +80,17 @@ class FileViewTest : public ::testing::Test {
         const size_t messages = asked.size();
         zentrik_test::TypeLabel(tree, Node(relative), text);
         if (refused) {
-            ASSERT_TRUE(WaitUntil([&] { return asked.size() > messages; }));
-            ASSERT_TRUE(WaitUntil([&] { return tree->GetEditControl() != nullptr; }));
+            ASSERT_TRUE(WaitUntil([&] { return asked.size() > messages; }))
+                << "awaited the message refusing " << text;
+            ASSERT_TRUE(WaitUntil([&] { return tree->GetEditControl() != nullptr; }))
+                << "awaited the label editor back after refusing " << text;
             wxUIActionSimulator().Char(WXK_ESCAPE);
         }
-        ASSERT_TRUE(WaitUntil([&] { return tree->GetEditControl() == nullptr; }));
+        ASSERT_TRUE(WaitUntil([&] { return tree->GetEditControl() == nullptr; }))
+            << "awaited the label editor to close after " << text;
         DispatchPending();
+        // One refusal per refused name; a second one would reopen the editor later still.
+        EXPECT_EQ(asked.size(), messages + (refused ? 1 : 0)) << text;
     }
 
     void ModifyGrid() {

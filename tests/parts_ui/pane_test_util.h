@@ -4,8 +4,10 @@
 #include <wx/app.h>
 #include <wx/imagpng.h>
 #include <wx/textctrl.h>
+#include <wx/toplevel.h>
 #include <wx/treectrl.h>
 #include <wx/uiaction.h>
+#include <wx/weakref.h>
 
 #include <filesystem>
 #include <fstream>
@@ -99,15 +101,31 @@ inline wxTreeItemId PaneNode(FileView* view, const fs::path& path) {
 }
 
 // Starts editing a node's label, types `text` over it with real keys and presses Enter.
+// The editor is held weakly: a tree closes it on its own (focus lost, a stray key), and
+// its window is then deleted at the next idle time.
 inline void TypeLabel(wxTreeCtrl* tree, const wxTreeItemId& node, const wxString& text) {
-    tree->EditLabel(node);
-    ASSERT_TRUE(WaitUntil([&] { return tree->GetEditControl() != nullptr; }));
-    wxTextCtrl* edit = tree->GetEditControl();
+    // With no window manager, a window just shown gets the keyboard focus late and may lose
+    // it once more on the way; an editor losing the focus ends its edit with what it holds.
+    auto* window = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(tree));
+    ASSERT_TRUE(window != nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return window->IsActive(); }))
+        << "awaited the tree's window to hold the keyboard focus";
+    // An editor still open, or one the tree reopens later, would take the keys or be
+    // closed by the new one.
+    ASSERT_TRUE(WaitUntil([&] { return tree->GetEditControl() == nullptr; }))
+        << "awaited no label editor open before editing " << text;
+    DispatchPending();
+    ASSERT_EQ(tree->GetEditControl(), nullptr) << "a label editor opened of its own accord";
+    const wxWeakRef<wxTextCtrl> edit = tree->EditLabel(node);
+    ASSERT_TRUE(edit) << "the label editor did not open for " << text;
     edit->SetFocus();
     edit->SelectAll();
     wxUIActionSimulator sim;
     sim.Text(text.utf8_str());
-    ASSERT_TRUE(WaitUntil([&] { return edit->GetValue() == text; }));
+    ASSERT_TRUE(WaitUntil([&] { return !edit || edit->GetValue() == text; }))
+        << "awaited the label editor to hold " << text << ", it holds " << edit->GetValue();
+    ASSERT_TRUE(edit && edit == tree->GetEditControl())
+        << "the label editor closed before it held " << text;
     sim.Char(WXK_RETURN);
 }
 
