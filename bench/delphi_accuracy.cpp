@@ -86,24 +86,12 @@ const real_outlines::Outline kMoreOutlines[] = {
          real_outlines::SetLeadFrame(p, {3.9, 4.9, 1.45, 0.15, 4, 0, 0.41, 1.27, 0.2, 1.05, 0.7,
                                          0.65, 2.3, 3.0, 0.65, 1.5, 2.0, 0.25, 0.25});
      }},
-    {"FBGA 12x12 0.8 mm pitch, centre depopulated", real_outlines::kPBGA,
-     [](auto& p) {
-         pkg::bga::BGA& b = real_outlines::B(p);
-         real_outlines::SetGrid(b, 12, 0.8, 5, 0.2, 14, 0.8, 0.4, 0.3);
-         real_outlines::SetLayers(b, 2, 0.018, {0.2});
-         real_outlines::SetBonded(b, 1.5, 40);
-         b.solder_ball.layout = 1;
-         b.solder_ball.number_out = {4, 4};
-     }},
-    {"FCBGA-1156 35x35", real_outlines::kFCBGA,
-     [](auto& p) {
-         pkg::bga::BGA& b = real_outlines::B(p);
-         real_outlines::SetGrid(b, 35, 1.0, 15, 0.7, 34, 1.0, 0.6, 0.5);
-         real_outlines::SetLayers(b, 8, 0.015, {0.03, 0.03, 0.03, 0.8, 0.03, 0.03, 0.03});
-         b.bump.number = 8000;
-         b.bump.diameter = 0.1;
-         b.bump.thickness = 0.075;
-     }},
+    real_outlines::Grid("FBGA 12x12 0.8 mm pitch, centre depopulated", real_outlines::kPBGA,
+                        {12, 12, 0.8, 5, 0.2, 14, 4, 0.8, 0.4, 0.3, 2, 0.018, 0.2, 0.2, 2.0, 0,
+                         0, 40, 0}),
+    real_outlines::Grid("FCBGA-1156 35x35", real_outlines::kFCBGA,
+                        {35, 35, 1.0, 15, 0.7, 34, 0, 1.0, 0.6, 0.5, 8, 0.015, 0.03, 0.8, 0,
+                         0.1, 0.075, 0, 8000}),
 };
 
 std::vector<Part> Parts() {
